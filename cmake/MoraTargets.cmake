@@ -1,0 +1,34 @@
+include(GoogleTest)
+
+# A library made of every .cpp under DIR except its test/ folder, so adding a source
+# file needs no edit here.
+function(mora_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/test/")
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT srcs)
+    set(srcs ${CMAKE_BINARY_DIR}/mora_empty.cpp)
+    file(WRITE ${srcs} "// placeholder for a library that has no sources yet\n")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# One GoogleTest program made of every .cpp in DIR; each test becomes a CTest test.
+# Tests whose name starts with E2E get the label e2e.
+function(mora_tests name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES}"
+    TEST_FILTER "-E2E*")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "E2E*"
+    PROPERTIES LABELS e2e ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES}")
+endfunction()

@@ -1,0 +1,91 @@
+#pragma once
+// Runs the scene, owns the clock, the scheduler, the action manager and the event
+// dispatcher, and drives one frame at a time. Tests step frames with a fake clock.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Scheduler;
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+
+class Director {
+public:
+    static Director* getInstance();
+    // Tears the director down (tests); the next getInstance starts fresh.
+    static void destroyInstance();
+
+    void runWithScene(Scene* scene);
+    // Replaces the running scene, or runs it first when none runs. Takes effect at the start
+    // of the next frame, so a scene may replace itself from its own callbacks.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    // Ends the client: the platform loop stops after this frame, settings are flushed.
+    void end();
+    bool isEnded() const { return ended_; }
+    void setEndHandler(std::function<void()> fn) { endHandler_ = std::move(fn); }
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // One frame: drain the main-thread queue, switch scene if asked, advance timers and
+    // actions by dt, call update() of nodes that asked, draw when a renderer is set, and
+    // release what was removed during the frame.
+    void mainLoop(float dt);
+    // Time accumulated by mainLoop since start (the engine clock).
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getFrameCount() const { return frames_; }
+
+    // Wall clock ("device epoch seconds"); injectable for tests.
+    void setEpochSource(std::function<double()> source);
+    double getEpochSeconds() const;
+
+    // Geometry set by the view (design size, visible size, visible origin).
+    void setFrameGeometry(Size design, Size visible, Vec2 origin);
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return visibleOrigin_; }
+
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actionManager_; }
+    EventDispatcher& getEventDispatcher() { return *dispatcher_; }
+
+    // Keeps an object alive until the end of the current frame.
+    void deferRelease(Ref* object);
+    // Nodes whose update() runs every frame.
+    void addUpdateNode(Node* node);
+    void removeUpdateNode(Node* node);
+
+    ~Director();
+
+private:
+    Director();
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    bool ended_ = false;
+    std::function<void()> endHandler_;
+    double animationInterval_ = 1.0 / 30.0;
+    double totalTime_ = 0;
+    uint64_t frames_ = 0;
+    std::function<double()> epochSource_;
+    Size designSize_{1152, 768}, visibleSize_{1152, 768};
+    Vec2 visibleOrigin_;
+    Renderer* renderer_ = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    std::vector<RefPtr<Ref>> releasePool_;
+    std::vector<Node*> updateNodes_;
+};
+
+}  // namespace engine
