@@ -29,3 +29,8 @@ add_library(mora_httplib INTERFACE)
 target_include_directories(mora_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_compile_definitions(mora_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
 target_link_libraries(mora_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+# Debian ships cpp-httplib split: the header declares, libcpp-httplib holds the definitions.
+find_library(HTTPLIB_LIBRARY cpp-httplib)
+if(HTTPLIB_LIBRARY)
+  target_link_libraries(mora_httplib INTERFACE ${HTTPLIB_LIBRARY})
+endif()

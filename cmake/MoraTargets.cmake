@@ -15,7 +15,8 @@ function(mora_library name dir)
 endfunction()
 
 # One GoogleTest program made of every .cpp in DIR; each test becomes a CTest test.
-# Tests whose name starts with E2E get the label e2e.
+# Tests whose name starts with E2E get the label e2e. Settings and data default to the
+# build tree so a test that skips the harness still never touches the real home.
 function(mora_tests name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -25,10 +26,10 @@ function(mora_tests name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES}"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
     TEST_FILTER "-E2E*")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_FILTER "E2E*"
-    PROPERTIES LABELS e2e ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES}")
+    PROPERTIES LABELS e2e ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
 endfunction()

@@ -21,7 +21,11 @@ public:
     static Director* getInstance();
     // Tears the director down (tests); the next getInstance starts fresh.
     static void destroyInstance();
+    // The director if one exists, without creating it (destructors, teardown paths).
+    static Director* instanceIfAny();
 
+    // Starts the first scene at once (it is running when this returns); with a scene
+    // already running it acts as replaceScene.
     void runWithScene(Scene* scene);
     // Replaces the running scene, or runs it first when none runs. Takes effect at the start
     // of the next frame, so a scene may replace itself from its own callbacks.
@@ -55,6 +59,10 @@ public:
 
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
+    // Installed by the render layer: begins the frame, visits the scene, presents. Called at
+    // the end of each mainLoop with the running scene, only while a renderer is set, so
+    // the core never includes render headers.
+    void setFrameRenderer(std::function<void(Scene*)> fn) { frameRenderer_ = std::move(fn); }
 
     Scheduler& getScheduler() { return *scheduler_; }
     ActionManager& getActionManager() { return *actionManager_; }
@@ -78,6 +86,11 @@ private:
     double totalTime_ = 0;
     uint64_t frames_ = 0;
     std::function<double()> epochSource_;
+    std::function<void(Scene*)> frameRenderer_;
+    bool endHandled_ = false;
+    bool updatingNodes_ = false;
+    void switchScene();
+    void drainReleasePool();
     Size designSize_{1152, 768}, visibleSize_{1152, 768};
     Vec2 visibleOrigin_;
     Renderer* renderer_ = nullptr;

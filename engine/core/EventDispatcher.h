@@ -24,7 +24,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 struct Touch {
     int id = 0;
-    Vec2 location;          // world (design) space
+    Vec2 location;  // world (design) space
     Vec2 previousLocation;
     Vec2 startLocation;
     // Distance travelled since the press began (sum of moves).

@@ -31,7 +31,8 @@ public:
     void removeChildByTag(int tag);
     void removeChildByName(const std::string& name);
     Node* getParent() const { return parent_; }
-    // Children in drawing order (z, then order of addition).
+    // Children in drawing order (z, then order of addition). Removing children while
+    // iterating this list invalidates it: iterate a copy to remove as you go.
     const std::vector<RefPtr<Node>>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
@@ -41,6 +42,10 @@ public:
     template <class T>
     T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
+    }
+    template <class T>
+    T* findDeep(const std::string& name) const {
+        return dynamic_cast<T*>(findDeep(name));
     }
     // The scene this node is in, or null.
     Scene* getScene() const;
@@ -119,9 +124,15 @@ public:
     // Timers bound to this node; returns a handle for Scheduler::unschedule.
     uint64_t schedule(std::function<void(float)> fn, float interval, unsigned repeat = 0xffffffffu,
                       float delay = 0.f);
+    uint64_t scheduleOnce(std::function<void()> fn, float delay);
+    void unschedule(uint64_t handle);
     void unscheduleAll();
+    // Explicit pause of this node's timers, actions and update() (independent of the tree).
+    void pause();
+    void resume();
 
-    // Life cycle (called by the tree); overrides must call the base.
+    // Life cycle (called by the tree); overrides must call the base. onEnter runs once the
+    // node and its children are running; onExit runs while they still are.
     virtual void onEnter();
     virtual void onExit();
     // Called once per frame before drawing for nodes that asked for it.
@@ -145,6 +156,7 @@ protected:
     virtual void onContentSizeChanged() {}
 
 private:
+    friend class Director;
     void setParent(Node* p) { parent_ = p; }
     void enterTree();
     void exitTree();

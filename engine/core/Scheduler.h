@@ -3,6 +3,7 @@
 // while the node is out of the running tree and is dropped when the node is destroyed.
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -26,19 +27,27 @@ public:
     bool isScheduled(TimerHandle handle) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+    size_t timerCount() const;
 
     // Advances every timer by dt; called by the director once per frame.
     void update(float dt);
 
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
 private:
     struct Timer;
     std::vector<Timer*> timers_;
+    // Timers made during update() join after it, so they start counting next frame.
+    std::vector<Timer*> added_;
+    std::unordered_set<const Node*> paused_;
     uint64_t nextHandle_ = 1;
     bool updating_ = false;
     void purge();
-public:
-    Scheduler();
-    ~Scheduler();
+    Timer* find(TimerHandle handle) const;
 };
 
 }  // namespace engine
