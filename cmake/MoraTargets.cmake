@@ -24,12 +24,11 @@ function(mora_tests name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
-    TEST_FILTER "-E2E*")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "E2E*"
-    PROPERTIES LABELS e2e ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+  # The environment goes in through an emulator prefix: a list passed as the ENVIRONMENT
+  # property of discovered tests is split on its semicolons and only the first entry
+  # survives.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-E2E*")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "E2E*" PROPERTIES LABELS e2e)
 endfunction()
