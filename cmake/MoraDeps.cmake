@@ -23,7 +23,11 @@ find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(mora_asio INTERFACE)
 target_include_directories(mora_asio INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(mora_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Asio 1.22 decides on aligned_alloc from a libstdc++ macro that is only defined once a
+# standard header came first, so translation units disagreed on how handler memory is freed
+# (new/free mismatch under AddressSanitizer). Disabling it makes every unit use new/delete.
+target_compile_definitions(mora_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+  ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(mora_asio INTERFACE Threads::Threads)
 add_library(mora_httplib INTERFACE)
 target_include_directories(mora_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})

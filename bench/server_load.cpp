@@ -1,0 +1,176 @@
+// Load run of the local service: many clients register, log in, enter and create a role at
+// the same moment over loopback against an in-process service with a throw-away data
+// directory. Prints the time taken and the service's resident memory.
+//
+//   server_load [--clients N] [--fast-hash]
+//
+// --fast-hash uses libsodium's smallest Argon2id limits instead of the interactive ones the
+// service uses for real accounts.
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ServerLog.h"
+#include "server/Service.h"
+
+namespace {
+
+using nlohmann::json;
+
+class LineClient {
+public:
+    explicit LineClient(uint16_t port) : socket_(io_) {
+        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+    }
+
+    json call(const std::string& op, json args) {
+        json request = {{"op", op}, {"seq", ++seq_}, {"args", std::move(args)}};
+        asio::write(socket_, asio::buffer(request.dump() + "\n"));
+        while (true) {
+            asio::read_until(socket_, asio::dynamic_buffer(buffer_), '\n');
+            auto newline = buffer_.find('\n');
+            json answer = json::parse(buffer_.substr(0, newline));
+            buffer_.erase(0, newline + 1);
+            if (answer.value("seq", -1) == seq_) return answer;
+        }
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    std::string buffer_;
+    int64_t seq_ = 0;
+};
+
+bool hasEvent(const json& answer, const char* name) {
+    for (const auto& event : answer.at("events")) {
+        if (event.at("name") == name) return true;
+    }
+    return false;
+}
+
+json changeOf(const json& answer, const char* kind) {
+    for (const auto& change : answer.at("changes")) {
+        if (change.at("kind") == kind) return change.at("value");
+    }
+    return nullptr;
+}
+
+// One player's road; returns an empty string on success, else what went wrong.
+std::string playerRoad(const mserver::Service& service, int index) {
+    try {
+        const std::string name = "load" + std::to_string(index);
+        const json account = {{"username", name}, {"password", "secret-" + name}};
+        LineClient login(service.loginPort());
+        if (!hasEvent(login.call("registerAccount", account), "Register_Success")) {
+            return "register";
+        }
+        auto loggedIn = login.call("login", account);
+        auto userId = changeOf(loggedIn, "userId");
+        if (!hasEvent(loggedIn, "Account_Success") || !userId.is_number_integer()) return "login";
+
+        LineClient game(service.gamePorts().front());
+        if (!hasEvent(game.call("enter", {{"serverId", 1}, {"userId", userId}}), "Create_Role")) {
+            return "enter";
+        }
+        const char* jobs[] = {"01", "02", "03"};
+        auto created = game.call("setCharactor", {{"name", "勇士" + std::to_string(index)},
+                                                  {"job", jobs[index % 3]},
+                                                  {"sex", index % 2 ? "F" : "M"}});
+        if (!hasEvent(created, "Start_Main") || !changeOf(created, "role").is_object()) {
+            return "create: " + created.dump();
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("exception: ") + e.what();
+    }
+}
+
+std::string statusLine(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return line;
+    }
+    return std::string(key) + " unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int clients = 200;
+    bool fastHash = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--clients" && i + 1 < argc) {
+            clients = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--fast-hash") {
+            fastHash = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--clients N] [--fast-hash]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "mora-load-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    const std::filesystem::path dataDir = pattern;
+
+    mserver::ServerLog::setQuiet(true);
+    mserver::Service::Options options;
+    options.dataDir = dataDir;
+    options.lookupPort = 0;
+    options.loginPort = 0;
+    options.gamePorts = {0};
+    options.seed = 7;
+    if (fastHash) options.passwordLimits = mserver::PasswordHasher::minimal();
+    int failures = 0;
+    {
+        mserver::Service service(options);
+        if (!service.start()) {
+            std::fprintf(stderr, "the service did not start\n");
+            return 1;
+        }
+        std::printf("before: %s\n", statusLine("VmRSS").c_str());
+
+        std::vector<std::string> results(static_cast<size_t>(clients));
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i) {
+            threads.emplace_back([&, i] {
+                while (!go.load()) std::this_thread::yield();
+                results[static_cast<size_t>(i)] = playerRoad(service, i);
+            });
+        }
+        auto started = std::chrono::steady_clock::now();
+        go = true;
+        for (auto& t : threads) t.join();
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
+
+        for (int i = 0; i < clients; ++i) {
+            if (!results[static_cast<size_t>(i)].empty()) {
+                ++failures;
+                if (failures <= 5) {
+                    std::fprintf(stderr, "client %d failed at %s\n", i,
+                                 results[static_cast<size_t>(i)].c_str());
+                }
+            }
+        }
+        std::printf("%d clients (%s password hashing): %d succeeded, %d failed in %.2f s\n",
+                    clients, fastHash ? "minimal" : "interactive", clients - failures, failures,
+                    elapsed.count());
+        std::printf("after:  %s\n", statusLine("VmRSS").c_str());
+        std::printf("peak:   %s\n", statusLine("VmHWM").c_str());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    return failures == 0 ? 0 : 1;
+}

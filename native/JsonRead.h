@@ -1,0 +1,38 @@
+#pragma once
+// Bounded reads of JSON values that come from outside (server answers, configuration files).
+// A field that is absent keeps its default; a field that is present with the wrong type or an
+// out-of-range number makes the read fail, so the caller can drop the whole record.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace mora {
+
+using Json = nlohmann::json;
+
+class JsonRead {
+public:
+    // Whole numbers in the int range; a float or an overflowing value is refused.
+    static std::optional<int> asInt(const Json& v);
+    // true/false or an integer (non-zero = true).
+    static std::optional<bool> asBool(const Json& v);
+
+    // Each returns false when the key is present but unusable; absent leaves `out` alone.
+    static bool field(const Json& obj, const char* key, int& out);
+    static bool field(const Json& obj, const char* key, bool& out);
+    static bool field(const Json& obj, const char* key, std::string& out);
+    static bool field(const Json& obj, const char* key, std::optional<int>& out);
+    static bool intList(const Json& obj, const char* key, std::vector<int>& out);
+
+    // Decimal text to int with overflow checks ("12", "-3"); anything else is nullopt.
+    static std::optional<int> parseInt(std::string_view text);
+
+    // Nesting depth of a JSON text, counted without parsing (brackets inside strings do not
+    // count); lets callers refuse pathological input before building a tree.
+    static int nestingDepth(std::string_view text);
+};
+
+}  // namespace mora

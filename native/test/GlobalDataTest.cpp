@@ -1,0 +1,330 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/core/FileUtils.h"
+#include "native/test/NativeTestSupport.h"
+
+namespace mora::test {
+namespace {
+
+using FS = FakeServer;
+
+class GlobalDataTest : public NativeTest {};
+
+TEST_F(GlobalDataTest, ListsCountFromZeroAndMissingEntriesAreNull) {
+    apply(
+        FS::answerOf({FS::change("serverList",
+                                 Json::array({{{"serverId", 3}, {"name", "一区"}, {"addr", "h:1"}},
+                                              {{"serverId", 7}, {"name", "二区"}, {"status", 3}}})),
+                      FS::change("tools", Json::array({{{"toolsId", 1020}, {"quantity", 5}}})),
+                      FS::change("equipBag", Json::array({{{"serverId", 900}, {"equipId", 120}}}))},
+                     {}));
+    auto* g = store();
+    ASSERT_EQ(g->getGameServerCount(), 2);
+    EXPECT_EQ(g->getGameServerData(0)->getServerId(), 3);
+    EXPECT_EQ(g->getGameServerData(1)->getStatus(), 3);
+    EXPECT_EQ(g->getGameServerForId(7)->getName(), "二区");
+
+    EXPECT_EQ(g->getGameServerData(2), nullptr);
+    EXPECT_EQ(g->getGameServerData(-1), nullptr);
+    EXPECT_EQ(g->getGameServerForId(99), nullptr);
+    EXPECT_EQ(g->getToolsItemForId(1021), nullptr);
+    EXPECT_EQ(g->getToolsItemCountForId(1021), 0);
+    EXPECT_EQ(g->getToolsItemInXml(424242), nullptr);
+    EXPECT_EQ(g->getEquipItem(1), nullptr);
+    EXPECT_EQ(g->getEquipItemForId(901), nullptr);
+    EXPECT_EQ(g->getEquipItemInXml(999999), nullptr);
+    EXPECT_EQ(g->getWearEquip(0), nullptr);
+    EXPECT_EQ(g->getWearEquip(10), nullptr);
+    EXPECT_EQ(g->getSoulItem(0), nullptr);
+    EXPECT_EQ(g->getSkillListItem(0), nullptr);
+    EXPECT_EQ(g->getUpgradedSkill(), nullptr);
+    EXPECT_EQ(g->getOfflineData(), nullptr);
+    EXPECT_EQ(g->getPlayerData(), nullptr);
+    EXPECT_EQ(g->getLastChatItem(), nullptr);
+    EXPECT_EQ(g->getGladiatorData(0), nullptr);
+    EXPECT_EQ(g->getVipXmlData(-1), nullptr);
+    EXPECT_EQ(g->getVipXmlData(g->getVipXmlCount()), nullptr);
+    EXPECT_EQ(g->getSettingSkill(0), 0);
+    EXPECT_FALSE(g->getMapName(g->getMapCount()));
+    EXPECT_FALSE(g->getMapName(-1));
+    EXPECT_EQ(g->getMapLevel(-1), 0);
+    EXPECT_FALSE(g->getSkillNameBySkillId(1));
+
+    // A bag piece takes its template's fields.
+    EXPECT_EQ(g->getEquipItem(0)->getName(), "青铜头盔");
+    EXPECT_EQ(g->getToolsItem(0)->getName(), "强化石");
+}
+
+TEST_F(GlobalDataTest, LiveRoleIsUpdatedInPlaceAndOutlivesTheStore) {
+    engine::RefPtr<RoleData> held = store()->getRoleData();
+    apply(FS::answerOf(
+        {FS::change("role", {{"roleId", 1001}, {"name", "张三"}, {"level", 5}, {"gold", 100}})},
+        {}));
+    EXPECT_EQ(held->getLevel(), 5);
+    EXPECT_EQ(held->getName(), "张三");
+    EXPECT_EQ(store()->getRoleId(), 1001);
+
+    apply(FS::answerOf({FS::change("roleMerge", {{"gold", 250}, {"chargeFirst", true}})}, {}));
+    EXPECT_EQ(store()->getRoleData(), held.get());
+    EXPECT_EQ(held->getLevel(), 5);
+    EXPECT_EQ(held->getGold(), 250);
+    EXPECT_TRUE(held->getChargeFirst());
+    EXPECT_EQ(store()->getOldRoleData()->getGold(), 100);
+    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 5);
+
+    // A whole record replaces every field.
+    apply(FS::answerOf({FS::change("role", {{"level", 6}})}, {}));
+    EXPECT_EQ(held->getGold(), 0);
+    EXPECT_EQ(held->getName(), "");
+
+    GlobalData::destroyInstance();
+    EXPECT_EQ(held->getLevel(), 6);
+    EXPECT_NE(store()->getRoleData(), held.get());
+    EXPECT_EQ(store()->getRoleData()->getLevel(), 0);
+}
+
+TEST_F(GlobalDataTest, OldRoleCopyIsTakenOnceBeforeTheAnswersFirstRoleChange) {
+    apply(FS::answerOf({FS::change("role", {{"level", 1}, {"power", 10}})}, {}));
+    apply(FS::answerOf(
+        {FS::change("roleMerge", {{"level", 2}}), FS::change("roleMerge", {{"power", 30}})}, {}));
+    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 1);
+    EXPECT_EQ(store()->getOldRoleData()->getPower(), 10);
+    // An answer without a role change leaves the copy alone.
+    apply(FS::answerOf({FS::change("userId", 5)}, {}));
+    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 1);
+}
+
+TEST_F(GlobalDataTest, RoleExtendDataReadsMissingAndBadValuesAsZero) {
+    apply(FS::answerOf({FS::change("role", {{"extend",
+                                             {{"online_gift", "3"},
+                                              {"signed_time", 2},
+                                              {"map", "11x"},
+                                              {"end_time", "99999999999"},
+                                              {"family_name", "龙门"}}}})},
+                       {}));
+    RoleData* role = store()->getRoleData();
+    EXPECT_EQ(role->getRoleExtendNumber("online_gift"), 3);
+    EXPECT_EQ(role->getRoleExtendNumber("signed_time"), 2);
+    EXPECT_EQ(role->getRoleExtendNumber("map"), 0);
+    EXPECT_EQ(role->getRoleExtendNumber("end_time"), 0);
+    EXPECT_EQ(role->getRoleExtendNumber("finish"), 0);
+    EXPECT_EQ(role->getRoleExtendData("finish"), "");
+    EXPECT_EQ(role->getRoleExtendData("family_name"), "龙门");
+
+    role->setRoleExtendData("buyed_pk_number", 4);
+    EXPECT_EQ(role->getRoleExtendNumber("buyed_pk_number"), 4);
+    // A merge keeps the keys it does not name.
+    apply(FS::answerOf({FS::change("roleMerge", {{"extend", {{"finish", "1"}}}})}, {}));
+    EXPECT_EQ(role->getRoleExtendNumber("finish"), 1);
+    EXPECT_EQ(role->getRoleExtendNumber("online_gift"), 3);
+}
+
+TEST_F(GlobalDataTest, MessagesFollowTheLastEventOfTheirName) {
+    EXPECT_EQ(store()->getMessage("Error_Info"), "");
+    apply(FS::answerOf({}, {FS::event("Error_Info", "12003"), FS::event("Get_Item", "4#1|288")}));
+    EXPECT_EQ(store()->getMessage("Error_Info"), "12003");
+    EXPECT_EQ(store()->getMessage("Get_Item"), "4#1|288");
+    apply(FS::answerOf({}, {FS::event("Get_Item")}));
+    EXPECT_EQ(store()->getMessage("Get_Item"), "");
+    EXPECT_EQ(store()->getMessage("Error_Info"), "12003");
+}
+
+TEST_F(GlobalDataTest, ConfigurationTablesShipTheRowsTheClientReads) {
+    auto* g = store();
+    // Skill lines: consecutive ids per level, 21 levels, passives of their own.
+    ASSERT_GT(g->getSkillItemCount(), 0);
+    std::map<int, std::set<int>> linesByClass;
+    for (int i = 1; i < g->getSkillItemCount(); ++i) {
+        SkillItem* prev = g->getSkillItem(i - 1);
+        SkillItem* cur = g->getSkillItem(i);
+        if (cur->getLevel() > 1) {
+            EXPECT_EQ(cur->getSkillId(), prev->getSkillId() + 1);
+        }
+    }
+    std::vector<int> lineStarts;
+    for (int i = 0; i < g->getSkillItemCount(); ++i) {
+        SkillItem* s = g->getSkillItem(i);
+        if (s->getLevel() == 1) lineStarts.push_back(s->getSkillId());
+        linesByClass[s->getRoleOccupation()].insert(s->getSkillId() - s->getLevel() + 1);
+    }
+    std::sort(lineStarts.begin(), lineStarts.end());
+    for (size_t i = 1; i < lineStarts.size(); ++i) EXPECT_GE(lineStarts[i] - lineStarts[i - 1], 30);
+    EXPECT_EQ(linesByClass.size(), 3u);
+    EXPECT_EQ(g->getSkillNameBySkillId(360001), "噬血术");
+    EXPECT_EQ(g->getSkillNameBySkillId(390005), "缚龙血阵");
+
+    std::set<int> buffs;
+    for (int i = 0; i < g->getBuffItemCount(); ++i) buffs.insert(g->getBuffItem(i)->getBuffId());
+    for (int id : {2, 9, 13, 14, 17, 18, 20}) EXPECT_TRUE(buffs.count(id)) << id;
+
+    ASSERT_GT(g->getMapCount(), 1);
+    EXPECT_TRUE(g->getMapName(0));
+    EXPECT_TRUE(g->getMapDescription(g->getMapCount() - 1));
+    EXPECT_EQ(g->getPKMapName(111 - 101), "尸王鬼洞");
+    EXPECT_EQ(g->getPKMapName(118 - 101), "时空荒野");
+    EXPECT_FALSE(g->getPKMapName(119 - 101));
+
+    for (int id = 1019; id <= 1035; ++id) EXPECT_NE(g->getToolsItemInXml(id), nullptr) << id;
+    for (int id = 1071; id <= 1081; ++id) EXPECT_NE(g->getToolsItemInXml(id), nullptr) << id;
+    for (int id : {101, 120, 130, 140, 1216, 1316, 1416})
+        EXPECT_NE(g->getEquipItemInXml(id), nullptr) << id;
+
+    ASSERT_EQ(g->getSoulXmlSize(), 6);
+    EXPECT_EQ(g->getSoulXml(0)->getName(), "狮龙王");
+    EXPECT_EQ(g->getSoulXml(5)->getLevelLimit(), 60);
+    EXPECT_EQ(g->getSoulXml(5)->getBasicPropertyValueByTag(1), 650);
+
+    ASSERT_GT(g->getMallItemCount(), 0);
+    EXPECT_FALSE(g->getMallItem(0)->getName().empty());
+    ASSERT_GT(g->getVipXmlCount(), 1);
+    EXPECT_NE(g->getVipXmlData(0), nullptr);
+}
+
+TEST_F(GlobalDataTest, VipGiftStatesComeFromTheServer) {
+    apply(FS::answerOf({FS::change("vipBought", {0, 2})}, {}));
+    EXPECT_TRUE(store()->getVipXmlData(0)->getIsBuy());
+    EXPECT_FALSE(store()->getVipXmlData(1)->getIsBuy());
+    EXPECT_TRUE(store()->getVipXmlData(2)->getIsBuy());
+    // A new store starts with nothing bought.
+    GlobalData::destroyInstance();
+    EXPECT_FALSE(store()->getVipXmlData(0)->getIsBuy());
+}
+
+TEST_F(GlobalDataTest, AnInstalledUpdateOfATableWins) {
+    std::string dir = app.dataDir() + "/download/";
+    std::filesystem::create_directories(dir + "res/config");
+    std::ofstream(dir + "res/config/maps.json")
+        << R"([{"id":0,"name":"新地图","level":3,"description":"更新后的地图"},{"id":2,"name":"跳号"}])";
+    engine::FileUtils::getInstance()->addSearchPath(dir, true);
+    EXPECT_EQ(store()->getMapCount(), 1);
+    EXPECT_EQ(store()->getMapName(0), "新地图");
+    EXPECT_EQ(store()->getMapLevel(0), 3);
+}
+
+TEST_F(GlobalDataTest, BattleRecordIsReadByPositionWithEveryIndexChecked) {
+    Json battle = {{"fighters",
+                    {{{"team", 0}, {"name", "你"}, {"hp", 100}, {"occupation", 2}},
+                     {{"team", 1}, {"name", "稻草人"}, {"type", 1}, {"tag", 17001}},
+                     {{"team", 0}, {"name", "队友"}}}},
+                   {"rounds",
+                    {{{{{"atkTeam", 0},
+                        {"destTeam", 1},
+                        {"atker", 10},
+                        {"dest", 11},
+                        {"type", 1},
+                        {"value", 12}}},
+                      {{{"type", 7}, {"value", 13}}, {{"type", 2}, {"value", 3}}}},
+                     Json::array()}},
+                   {"result",
+                    {{"winTeam", 0},
+                     {"exp", 30},
+                     {"gold", 12},
+                     {"tools", {{{"toolsId", 1020}, {"quantity", 2}}}},
+                     {"equips", {{{"serverId", 5}, {"equipId", 140}}}}}}};
+    apply(FS::answerOf({FS::change("battle", battle)}, {}));
+    auto* g = store();
+    ASSERT_EQ(g->getBattleRoleNumber(), 3);
+    EXPECT_EQ(g->getBattleRolePos(0), 10);
+    EXPECT_EQ(g->getBattleRolePos(1), 11);
+    EXPECT_EQ(g->getBattleRolePos(2), 20);
+    EXPECT_EQ(g->getBattleRoleTag(1), 17001);
+    EXPECT_EQ(g->getBattleRoleName(3), "");
+    EXPECT_EQ(g->getBattleRoleHp(-1), 0);
+
+    ASSERT_EQ(g->getBattleRoundNumber(), 2);
+    EXPECT_EQ(g->getBattleAttackNumber(0), 2);
+    EXPECT_EQ(g->getBattleAttackNumber(1), 0);
+    EXPECT_EQ(g->getBattleAttackNumber(2), 0);
+    EXPECT_EQ(g->getBattleActionNumber(0, 1), 2);
+    EXPECT_EQ(g->getBattleActionNumber(1, 0), 0);
+    EXPECT_EQ(g->getBattleActionValue(0, 0, 0), 12);
+    EXPECT_EQ(g->getBattleActionDestTag(0, 0, 0), 11);
+    EXPECT_EQ(g->getBattleActionType(0, 1, 0), 7);
+    EXPECT_EQ(g->getBattleActionValue(0, 1, 1), 3);
+    EXPECT_EQ(g->getBattleActionValue(0, 1, 2), 0);
+    EXPECT_EQ(g->getBattleActionValue(5, 0, 0), 0);
+
+    EXPECT_EQ(g->getBattleResultWinTeam(), 0);
+    EXPECT_EQ(g->getBattleResultExp(), 30);
+    ASSERT_EQ(g->getBattleResultItemListCount(), 1);
+    EXPECT_EQ(g->getFallToolsItem(0)->getName(), "强化石");
+    EXPECT_EQ(g->getFallToolsItem(0)->getQuantity(), 2);
+    EXPECT_EQ(g->getFallToolsItem(1), nullptr);
+    EXPECT_EQ(g->getFallEquipItem(0)->getName(), "布鞋");
+    EXPECT_EQ(g->getSoldEquipItem(0), nullptr);
+}
+
+TEST_F(GlobalDataTest, OfflineFiguresTellZeroFromMissing) {
+    apply(FS::answerOf(
+        {FS::change("offline",
+                    {{"offlineTime", 0}, {"money", 500}, {"equipCountByColor", {1, nullptr, 3}}})},
+        {}));
+    OfflineData* d = store()->getOfflineData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getOfflineTime(), 0);
+    EXPECT_EQ(d->getMoney(), 500);
+    EXPECT_FALSE(d->getBattleNumber());
+    EXPECT_EQ(d->getEquipCountByColor(0), 1);
+    EXPECT_FALSE(d->getEquipCountByColor(1));
+    EXPECT_EQ(d->getEquipCountByColor(2), 3);
+    EXPECT_FALSE(d->getEquipCountByColor(4));
+    EXPECT_FALSE(d->getEquipCountByColor(5));
+}
+
+TEST_F(GlobalDataTest, LocalMutatorsShowAChangeAtOnce) {
+    apply(FS::answerOf(
+        {FS::change("role", {{"level", 10}, {"occupation", 1}}),
+         FS::change("equipBag",
+                    Json::array({{{"serverId", 1}, {"equipId", 2111}},  // warrior sword, level 10
+                                 {{"serverId", 2}, {"equipId", 2112}},  // magician staff
+                                 {{"serverId", 3}, {"equipId", 2260}}})),  // level 20 bracelet
+         FS::change("tools", Json::array({{{"toolsId", 1024}, {"quantity", 3}}}))},
+        {}));
+    auto* g = store();
+    EXPECT_TRUE(g->checkHaveCanWearEquipByRegion(1));
+    EXPECT_FALSE(g->checkHaveCanWearEquipByRegion(6));  // too high a level
+    EXPECT_TRUE(g->checkHaveCanWearEquip());
+
+    g->wearEquipForId(1, 1);
+    EXPECT_EQ(g->getWearEquip(1)->getServerId(), 1);
+    EXPECT_EQ(g->getEquipItemCount(), 2);
+    EXPECT_EQ(g->getEquipItemForId(1), nullptr);
+    EXPECT_EQ(g->getWearEquipForId(1), g->getWearEquip(1));
+    EXPECT_FALSE(g->checkHaveCanWearEquipByRegion(1));  // the staff is not for warriors
+    g->takeoffEquip(1);
+    EXPECT_EQ(g->getWearEquip(1), nullptr);
+    EXPECT_EQ(g->getEquipItemCount(), 3);
+
+    EXPECT_EQ(g->useToolsItemForId(1024, 0), 3);
+    EXPECT_EQ(g->useToolsItemForId(1024, 5), -1);
+    EXPECT_EQ(g->useToolsItemForId(1024, 2), 1);
+    EXPECT_EQ(g->getToolsItemCountForId(1024), 1);
+    g->addItem(1031, 2);
+    ASSERT_NE(g->getToolsItemForId(1031), nullptr);
+    EXPECT_EQ(g->getToolsItemForId(1031)->getName(), "挑战令");
+    g->addMoneyToRole(1, 50);
+    g->addMoneyToRole(2, 70);
+    EXPECT_EQ(g->getRoleGem(), 50);
+    EXPECT_EQ(g->getRoleGold(), 70);
+
+    g->setColorSettings(2, 1);
+    EXPECT_EQ(g->getColorSettings(2), 1);
+    EXPECT_EQ(g->getColorSettings(5), 0);
+}
+
+TEST_F(GlobalDataTest, LastChatItemIsTheNewestOfBothLists) {
+    apply(FS::answerOf(
+        {FS::change("chat", {{"whole", {{{"msgType", 2}, {"msg", "你好"}, {"time", 10}}}},
+                             {"system", {{{"msgType", 3}, {"msg", "2|某人"}, {"time", 20}}}}})},
+        {}));
+    ASSERT_NE(store()->getLastChatItem(), nullptr);
+    EXPECT_EQ(store()->getLastChatItem()->getMsgType(), 3);
+    EXPECT_EQ(store()->getChatWholeListItem(0)->getMsg(), "你好");
+}
+
+}  // namespace
+}  // namespace mora::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mserver {
+
+// An answer line: {"seq":..,"changes":[..],"events":[..]}. Pushes carry seq 0. The client
+// applies every change before it dispatches the events, in the order they were added.
+class Answer {
+public:
+    explicit Answer(int64_t seq) : seq_(seq) {}
+    // Answers to package requests carry the package's protocol code.
+    Answer(int64_t seq, int code) : seq_(seq), code_(code) {}
+
+    Answer& change(const std::string& kind, nlohmann::json value);
+    Answer& event(const std::string& name);
+    Answer& event(const std::string& name, const std::string& message);
+    Answer& taggedEvent(const std::string& name, int64_t tag);
+    // "Error_Info" carrying the code as its message.
+    Answer& error(int code);
+
+    bool empty() const { return changes_.empty() && events_.empty(); }
+    std::string toLine() const;
+
+private:
+    int64_t seq_;
+    int code_ = 0;
+    nlohmann::json changes_ = nlohmann::json::array();
+    nlohmann::json events_ = nlohmann::json::array();
+};
+
+}  // namespace mserver

@@ -1,0 +1,52 @@
+#pragma once
+
+// Error codes the service answers with in "Error_Info". The login server's codes carry the
+// offset 10000 so the client can tell them from the game server's.
+namespace mserver::ErrorCode {
+
+constexpr int LSOFFSET = 10000;
+
+constexpr int eRECLS_ServerError = LSOFFSET + 1000;
+constexpr int eRECLS_SDKInfoError = LSOFFSET + 1001;
+constexpr int eRECLS_UsernameInvalid = LSOFFSET + 2000;
+constexpr int eRECLS_PasswordInvalid = LSOFFSET + 2001;
+constexpr int eRECLS_UserExist = LSOFFSET + 2002;
+constexpr int eRECLS_UserNotExist = LSOFFSET + 2003;
+constexpr int eRECLS_PasswordWrong = LSOFFSET + 2004;
+constexpr int eRECLS_InvalidParameter = LSOFFSET + 2005;
+
+constexpr int eREC_ServerError = 1000;
+constexpr int eREC_VersionMismatch = 1001;
+constexpr int eREC_SDKInfoError = 1002;
+constexpr int eREC_DictNotFound = 1003;
+constexpr int eREC_DictNotDefined = 1004;
+constexpr int eREC_DictDataError = 1005;
+constexpr int eREC_UnknownError = 1006;
+constexpr int eREC_ServerUserFull = 1007;
+constexpr int eREC_LoginFrequently = 1008;
+constexpr int eREC_LoginOtherPlace = 1009;
+constexpr int eREC_BanRole = 1010;
+constexpr int eREC_SilenceRole = 1011;
+
+constexpr int eREC_UsernameInvalid = 2000;
+constexpr int eREC_PasswordInvalid = 2001;
+constexpr int eREC_UserExist = 2002;
+constexpr int eREC_UserNotExist = 2003;
+constexpr int eREC_PasswordWrong = 2004;
+constexpr int eREC_AreaNotExist = 2005;
+constexpr int eREC_RoleExist = 2006;
+constexpr int eREC_RoleNotExist = 2007;
+constexpr int eREC_RoleBasicInfoNotExist = 2008;
+constexpr int eREC_InvalidParameter = 2009;
+constexpr int eREC_MapNotExist = 2010;
+
+constexpr int eREC_NotEnoughGold = 3000;
+constexpr int eREC_NotEnoughGem = 3001;
+constexpr int eREC_NotEnoughLevel = 3002;
+
+// Codes of this service beyond the shared table.
+constexpr int eREC_RoleNameExist = 3024;
+constexpr int eREC_UnknownRequest = 3025;
+constexpr int eREC_NotEntered = 3026;
+
+}  // namespace mserver::ErrorCode

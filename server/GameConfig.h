@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mserver {
+
+// The rules the service takes from the client's static tables under res/config: the
+// experience of each level, the skills and the maps.
+class GameConfig {
+public:
+    struct Skill {
+        int id = 0;
+        bool active = true;  // passive skills never go into the battle order
+    };
+
+    // Empty when a table the service needs is missing or broken; error says which.
+    static std::optional<GameConfig> load(const std::filesystem::path& dir, std::string& error);
+
+    // Level-1 skills of the class that a new role knows, in table order.
+    const std::vector<Skill>& startingSkills(int occupation) const;
+    // Experience needed to leave the level; empty outside the table.
+    std::optional<int64_t> expToNext(int level) const;
+    int mapCount() const { return mapCount_; }
+
+    // The rows of dir/<name>.json, which must be a JSON array.
+    static std::optional<nlohmann::json> loadTable(const std::filesystem::path& dir,
+                                                   const std::string& name);
+
+private:
+    std::map<int, std::vector<Skill>> startingSkills_;
+    std::map<int, int64_t> expToNext_;
+    int mapCount_ = 0;
+};
+
+}  // namespace mserver

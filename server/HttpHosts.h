@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace mserver {
+
+// The plain HTTP side of the service on one port: the address lookup ("/patch/1.txt"), the
+// announcement host and the update host. The announcement and update paths are one path
+// segment whose folder separators are written "%2F", so they are matched on the raw request
+// target, before any decoding.
+class HttpHosts {
+public:
+    struct Options {
+        std::string host;
+        uint16_t port = 0;
+        std::string loginAddress;  // the body of the lookup: "host:port"
+        std::filesystem::path updateDir;
+        std::filesystem::path announcementDir;
+    };
+
+    explicit HttpHosts(Options options);
+    ~HttpHosts();
+
+    bool start();
+    void stop();
+    uint16_t port() const { return port_; }
+
+    // The file a raw request target names, or empty when it names none.
+    static std::optional<std::filesystem::path> fileForTarget(
+        std::string_view target, const std::filesystem::path& updateDir,
+        const std::filesystem::path& announcementDir);
+
+private:
+    Options options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace mserver

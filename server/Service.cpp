@@ -1,0 +1,261 @@
+#include "server/Service.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <asio.hpp>
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "server/DatabaseError.h"
+#include "server/GameConfig.h"
+#include "server/GameServer.h"
+#include "server/HttpHosts.h"
+#include "server/LoginServer.h"
+#include "server/NameGenerator.h"
+#include "server/ServerLog.h"
+#include "server/SessionRegistry.h"
+#include "server/SigningKey.h"
+#include "server/Storage.h"
+#include "server/TcpListener.h"
+#include "server/UpdatePublisher.h"
+
+namespace mserver {
+namespace {
+
+constexpr const char* kServerNames[] = {"烈焰之城", "苍穹之巅", "落日荒原", "冰封雪域",
+                                        "龙吟峡谷", "星辰大海", "天命神殿", "风云战场"};
+
+int64_t systemClock() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string serverName(size_t index) {
+    constexpr size_t count = std::size(kServerNames);
+    std::string name = kServerNames[index % count];
+    if (index >= count) name += std::to_string(index / count + 1);
+    return name;
+}
+
+}  // namespace
+
+struct Service::Impl {
+    Options options;
+    bool running = false;
+    std::optional<SigningKey> key;
+    std::unique_ptr<Storage> storage;
+    std::optional<GameConfig> config;
+    std::unique_ptr<PasswordHasher> hasher;
+    std::unique_ptr<NameGenerator> names;
+    SessionRegistry sessions;
+    std::unique_ptr<asio::io_context> io;
+    std::unique_ptr<asio::thread_pool> workers;
+    std::vector<std::unique_ptr<GameServer>> gameServers;
+    std::unique_ptr<LoginServer> loginServer;
+    std::vector<std::unique_ptr<TcpListener>> listeners;  // the login server's is the last
+    std::unique_ptr<HttpHosts> http;
+    std::thread networkThread;
+    uint16_t loginPort = 0;
+    std::vector<uint16_t> gamePorts;
+
+    std::string advertisedHost() const {
+        if (!options.advertisedHost.empty()) return options.advertisedHost;
+        if (options.host == "0.0.0.0") return "127.0.0.1";
+        if (options.host == "::") return "::1";
+        return options.host;
+    }
+
+    bool start();
+    void stop();
+    void teardown();
+};
+
+std::filesystem::path Service::defaultConfigDir() {
+    return std::filesystem::path(MORA_SOURCE_RES_ROOT) / "res" / "config";
+}
+
+Service::Service(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    if (!impl_->options.clock) impl_->options.clock = systemClock;
+}
+
+Service::~Service() {
+    stop();
+}
+
+bool Service::start() {
+    if (impl_->running) return true;
+    if (!impl_->start()) {
+        impl_->teardown();
+        return false;
+    }
+    impl_->running = true;
+    return true;
+}
+
+void Service::stop() {
+    if (!impl_->running) return;
+    impl_->stop();
+    impl_->running = false;
+}
+
+bool Service::running() const {
+    return impl_->running;
+}
+uint16_t Service::lookupPort() const {
+    return impl_->http ? impl_->http->port() : 0;
+}
+uint16_t Service::loginPort() const {
+    return impl_->loginPort;
+}
+std::vector<uint16_t> Service::gamePorts() const {
+    return impl_->gamePorts;
+}
+std::string Service::publicKeyHex() const {
+    return impl_->key ? impl_->key->publicKeyHex() : std::string();
+}
+
+bool Service::publishUpdate(const std::string& forVersion, const std::string& offeredVersion,
+                            const std::filesystem::path& package, std::string& error) {
+    if (!impl_->key) {
+        error = "the service has not started";
+        return false;
+    }
+    return UpdatePublisher::publish(*impl_->key, impl_->options.dataDir / "update", forVersion,
+                                    offeredVersion, package, error);
+}
+
+bool Service::Impl::start() {
+    if (sodium_init() < 0) {
+        ServerLog::warn("libsodium cannot start");
+        return false;
+    }
+    const auto& dataDir = options.dataDir;
+    if (dataDir.empty() || options.gamePorts.empty()) {
+        ServerLog::warn("a data directory and at least one game port are needed");
+        return false;
+    }
+    std::error_code ec;
+    for (const auto& dir : {dataDir, dataDir / "update", dataDir / "announcement"}) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            ServerLog::warn("cannot create " + dir.string() + ": " + ec.message());
+            return false;
+        }
+    }
+    key = SigningKey::loadOrCreate(dataDir);
+    if (!key) return false;
+
+    std::string error;
+    config = GameConfig::load(options.configDir, error);
+    if (!config) {
+        ServerLog::warn("the tables in " + options.configDir.string() + " are unusable: " + error);
+        return false;
+    }
+    try {
+        storage = std::make_unique<Storage>(dataDir / "mora.sqlite3");
+    } catch (const DatabaseError& e) {
+        ServerLog::warn(std::string("cannot open the store: ") + e.what());
+        return false;
+    }
+    hasher = std::make_unique<PasswordHasher>(options.passwordLimits);
+    names = std::make_unique<NameGenerator>(options.seed ? *options.seed : std::random_device{}());
+
+    io = std::make_unique<asio::io_context>(1);
+    unsigned threads = options.hashThreads;
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    workers = std::make_unique<asio::thread_pool>(threads);
+
+    const std::string host = advertisedHost();
+    nlohmann::json serverList = nlohmann::json::array();
+    try {
+        for (size_t i = 0; i < options.gamePorts.size(); ++i) {
+            const bool newest = i + 1 == options.gamePorts.size();
+            auto row = storage->ensureGameServer(static_cast<int>(i + 1), serverName(i),
+                                                 newest ? 0 : 1, options.clock());
+            GameServerInfo info{row.serverId, row.name, row.status, "", row.openedAt};
+            auto server = std::make_unique<GameServer>(
+                GameServer::Context{*storage, sessions, *config, *names, options.clock, info,
+                                    options.maxPlayersPerServer});
+            auto listener = std::make_unique<TcpListener>(*io, *server);
+            if (!listener->open(options.host, options.gamePorts[i])) return false;
+            gamePorts.push_back(listener->port());
+            info.addr = host + ":" + std::to_string(listener->port());
+            serverList.push_back({{"serverId", info.serverId},
+                                  {"name", info.name},
+                                  {"status", info.status},
+                                  {"addr", info.addr}});
+            gameServers.push_back(std::move(server));
+            listeners.push_back(std::move(listener));
+        }
+    } catch (const DatabaseError& e) {
+        ServerLog::warn(std::string("cannot read the game servers: ") + e.what());
+        return false;
+    }
+
+    loginServer = std::make_unique<LoginServer>(LoginServer::Context{
+        *io, *workers, *storage, *hasher, sessions, std::move(serverList), options.clock});
+    auto loginListener = std::make_unique<TcpListener>(*io, *loginServer);
+    if (!loginListener->open(options.host, options.loginPort)) return false;
+    loginPort = loginListener->port();
+    listeners.push_back(std::move(loginListener));
+
+    http = std::make_unique<HttpHosts>(
+        HttpHosts::Options{options.host, options.lookupPort, host + ":" + std::to_string(loginPort),
+                           dataDir / "update", dataDir / "announcement"});
+    if (!http->start()) return false;
+
+    networkThread = std::thread([io = io.get()] {
+        auto guard = asio::make_work_guard(*io);
+        io->run();
+    });
+    ServerLog::info("login server on " + host + ":" + std::to_string(loginPort) +
+                    ", address lookup on port " + std::to_string(http->port()));
+    return true;
+}
+
+void Service::Impl::stop() {
+    if (http) http->stop();
+    // Listeners and connections belong to the network thread; close them there.
+    std::promise<void> closed;
+    asio::post(*io, [this, &closed] {
+        for (auto& listener : listeners) listener->close();
+        closed.set_value();
+    });
+    closed.get_future().wait();
+    teardown();
+}
+
+void Service::Impl::teardown() {
+    if (http) http->stop();
+    if (workers) {
+        workers->stop();
+        workers->join();
+    }
+    if (io) io->stop();
+    if (networkThread.joinable()) networkThread.join();
+    if (io && !listeners.empty()) {
+        // Start-up failed before the network thread ran: close here, nothing else runs.
+        for (auto& listener : listeners) listener->close();
+    }
+    listeners.clear();
+    // Handlers still queued hold connections; they go with the io_context, before the
+    // servers they point at.
+    io.reset();
+    workers.reset();
+    loginServer.reset();
+    gameServers.clear();
+    http.reset();
+    storage.reset();
+    // A later start() of this object begins without logins, like a new process.
+    sessions = SessionRegistry();
+    gamePorts.clear();
+    loginPort = 0;
+}
+
+}  // namespace mserver

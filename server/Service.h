@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/Clock.h"
+#include "server/PasswordHasher.h"
+
+namespace mserver {
+
+// The whole local game service in one object: the HTTP hosts (address lookup, announcements,
+// updates), the login server and the game servers, with their state in SQLite under the
+// data directory. start() binds every port (0 asks for an ephemeral one) and runs the
+// network on a thread of its own; stop() closes everything and may be called again.
+class Service {
+public:
+    struct Options {
+        std::filesystem::path dataDir;
+        std::string host = "127.0.0.1";
+        // The host put in the lookup answer and the server list; empty: host, or the
+        // loopback address when host listens on every interface.
+        std::string advertisedHost;
+        uint16_t lookupPort = 8080;
+        uint16_t loginPort = 9100;
+        std::vector<uint16_t> gamePorts = {9101};
+        std::optional<uint64_t> seed;  // fixed in tests so random names repeat
+        std::filesystem::path configDir = defaultConfigDir();
+        PasswordHasher::Limits passwordLimits = PasswordHasher::interactive();
+        Clock clock;  // empty: the system clock
+        size_t maxPlayersPerServer = 5000;
+        unsigned hashThreads = 0;  // 0: up to four, by the machine
+    };
+
+    static std::filesystem::path defaultConfigDir();
+
+    explicit Service(Options options);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    bool start();
+    void stop();
+    bool running() const;
+
+    uint16_t lookupPort() const;
+    uint16_t loginPort() const;
+    std::vector<uint16_t> gamePorts() const;
+    // The Ed25519 public key the published update packages are signed with, in hex.
+    std::string publicKeyHex() const;
+    // Offers a content package to clients whose stored version is forVersion (signed with
+    // the service's key); false, with the reason in error, when nothing was published.
+    bool publishUpdate(const std::string& forVersion, const std::string& offeredVersion,
+                       const std::filesystem::path& package, std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mserver

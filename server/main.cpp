@@ -1,0 +1,126 @@
+// mora-server: the local game service on its own, for a client configured to reach it.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "server/Service.h"
+
+namespace {
+
+void usage(const char* program) {
+    std::printf(
+        "usage: %s [options]\n"
+        "  --data-dir DIR      where accounts, roles, keys and published files live\n"
+        "                      (default ./mora-data)\n"
+        "  --host ADDR         address to listen on (default 127.0.0.1)\n"
+        "  --public-host ADDR  address handed to clients (default: the listening one)\n"
+        "  --lookup-port N     HTTP port of the address lookup, announcements and updates\n"
+        "                      (default 8080)\n"
+        "  --login-port N      TCP port of the login server (default 9100)\n"
+        "  --game-port N       TCP port of a game server; repeat for more (default 9101)\n"
+        "  --config-dir DIR    the static tables (default: the source tree's res/config)\n"
+        "  --publish ZIP       offer this content package (signed with the service's key)\n"
+        "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
+        "  --offer-version W   ... as version W (required with --publish)\n"
+        "  --help              this text\n",
+        program);
+}
+
+bool parsePort(const char* text, uint16_t& port) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!end || *end != '\0' || value < 0 || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mserver::Service::Options options;
+    options.dataDir = "mora-data";
+    bool gamePortGiven = false;
+    std::string publishPackage, forVersion = "1.0.04", offerVersion;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(argv[0]);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value (see --help)\n", argv[i]);
+            return 2;
+        }
+        const char* value = argv[++i];
+        uint16_t port = 0;
+        if (arg == "--data-dir") {
+            options.dataDir = value;
+        } else if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--public-host") {
+            options.advertisedHost = value;
+        } else if (arg == "--config-dir") {
+            options.configDir = value;
+        } else if (arg == "--publish") {
+            publishPackage = value;
+        } else if (arg == "--for-version") {
+            forVersion = value;
+        } else if (arg == "--offer-version") {
+            offerVersion = value;
+        } else if ((arg == "--lookup-port" || arg == "--login-port" || arg == "--game-port") &&
+                   parsePort(value, port)) {
+            if (arg == "--lookup-port") {
+                options.lookupPort = port;
+            } else if (arg == "--login-port") {
+                options.loginPort = port;
+            } else {
+                if (!gamePortGiven) options.gamePorts.clear();
+                gamePortGiven = true;
+                options.gamePorts.push_back(port);
+            }
+        } else {
+            std::fprintf(stderr, "unknown option or bad value: %s %s (see --help)\n", argv[i - 1],
+                         value);
+            return 2;
+        }
+    }
+
+    // Blocked before the service starts its threads, so every thread inherits the mask and
+    // the signals are taken here by sigwait, outside any handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    mserver::Service service(options);
+    if (!service.start()) {
+        std::fprintf(stderr, "the service could not start\n");
+        return 1;
+    }
+    std::printf("update signing key (public, hex): %s\n", service.publicKeyHex().c_str());
+    if (!publishPackage.empty()) {
+        std::string error;
+        if (!service.publishUpdate(forVersion, offerVersion, publishPackage, error)) {
+            std::fprintf(stderr, "nothing published: %s\n", error.c_str());
+            service.stop();
+            return 1;
+        }
+        std::printf("offering %s as version %s to clients at %s\n", publishPackage.c_str(),
+                    offerVersion.c_str(), forVersion.c_str());
+    }
+    std::printf("address lookup on port %u, login server on port %u\n", service.lookupPort(),
+                service.loginPort());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    service.stop();
+    std::printf("stopped\n");
+    return 0;
+}

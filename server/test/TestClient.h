@@ -1,0 +1,42 @@
+#pragma once
+
+#include <asio.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+// A blocking line client for the service's TCP endpoints. Answers are matched by seq; pushes
+// (seq 0) that arrive meanwhile are kept for takePush().
+class TestClient {
+public:
+    explicit TestClient(uint16_t port);
+
+    // Sends a request and waits for the answer carrying its seq.
+    nlohmann::json call(const std::string& op, nlohmann::json args = nlohmann::json::object());
+    // Sends a raw line (a newline is added) and returns the next line the service sends.
+    nlohmann::json rawCall(const std::string& line);
+    void sendRaw(const std::string& bytes);
+    std::optional<nlohmann::json> takePush(std::chrono::milliseconds wait);
+    // True once the service has closed the connection (waits up to the given time).
+    bool closedByPeer(std::chrono::milliseconds wait);
+    int64_t nextSeq() const { return seq_ + 1; }
+
+    // Helpers over answers.
+    static std::vector<std::string> eventNames(const nlohmann::json& answer);
+    static std::string errorCode(const nlohmann::json& answer);
+    // The value of the first change of that kind, or null.
+    static nlohmann::json change(const nlohmann::json& answer, const std::string& kind);
+
+private:
+    std::optional<nlohmann::json> readLine(std::chrono::milliseconds wait);
+
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    std::string buffer_;
+    int64_t seq_ = 0;
+    std::deque<nlohmann::json> pushes_;
+    bool eof_ = false;
+};
