@@ -28,7 +28,7 @@ function(mora_tests name dir)
   # property of discovered tests is split on its semicolons and only the first entry
   # survives.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORA_RES_ROOT=${CMAKE_SOURCE_DIR};MORA_GENERATED_RES=${MORA_GENERATED_RES};MORA_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MORA_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;MORA_UI_LOOKUP=throw")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-E2E*")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "E2E*" PROPERTIES LABELS e2e)
 endfunction()

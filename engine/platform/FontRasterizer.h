@@ -1,0 +1,54 @@
+#pragma once
+// System-font text through SDL_ttf. Every family name the client uses ("Helvetica", "Arial",
+// "" and the like) maps to the system's CJK font found through fontconfig; a name ending in
+// .ttf/.ttc/.otf that the search path finds is used as that file. Main thread only.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "engine/render/Image.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontRasterizer {
+public:
+    static FontRasterizer& instance();
+    // Closes every open font (tests, shutdown).
+    void closeFonts();
+
+    struct Metrics {
+        int ascent = 0;
+        int descent = 0;
+        int lineHeight = 0;
+    };
+    // Zero metrics when no font can be opened (logged once).
+    Metrics metrics(const std::string& fontName, int size);
+    // Width in pixels of one line of text.
+    int measure(const std::string& utf8, const std::string& fontName, int size);
+    // Bytes of the longest prefix (whole characters, at least one) at most maxWidth wide.
+    size_t fit(const std::string& utf8, const std::string& fontName, int size, int maxWidth);
+    // One line as white coverage; with outline > 0, the outline glyphs of that thickness.
+    std::optional<Image> renderLine(const std::string& utf8, const std::string& fontName, int size,
+                                    int outline = 0);
+    // Lines rasterized so far (tests check that cached text is not drawn again).
+    uint64_t linesRendered() const { return linesRendered_; }
+
+    std::string fontFileFor(const std::string& fontName);
+
+private:
+    FontRasterizer() = default;
+    ~FontRasterizer();
+    TTF_Font* font(const std::string& fontName, int size, int outline);
+    std::string systemFont();
+
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::optional<std::pair<std::string, int>> system_;  // file, face index
+    uint64_t linesRendered_ = 0;
+    bool ttfReady_ = false;
+};
+
+}  // namespace engine

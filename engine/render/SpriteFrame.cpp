@@ -1,0 +1,17 @@
+#include "engine/render/SpriteFrame.h"
+
+namespace engine {
+
+RefPtr<SpriteFrame> SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+                                        Size originalSize) {
+    RefPtr<SpriteFrame> f(new SpriteFrame());
+    f->texture_ = texture;
+    f->rect_ = rect;
+    f->rotated_ = rotated;
+    f->offset_ = offset;
+    f->originalSize_ =
+        (originalSize.width > 0 || originalSize.height > 0) ? originalSize : rect.size;
+    return f;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// What the clipping containers, nine-slice pictures and bars put on screen.
+#include <gtest/gtest.h>
+
+#include "engine/render/LayerColor.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/ClippingNode.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "tests/support/HeadlessRender.h"
+#include "tests/support/TestApp.h"
+
+namespace engine::ui {
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255);
+
+bool same(Color4B a, Color4B b) {
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
+class UiDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = Scene::create();
+        app_.run(scene_.get());
+    }
+    Color4B at(float x, float y) { return render_.pixelAt(Vec2(x, y)); }
+
+    test::TestApp app_;
+    test::HeadlessRender render_;
+    RefPtr<Scene> scene_;
+};
+
+TEST_F(UiDrawTest, ClippingPanelAndStencilsCutTheirChildren) {
+    RefPtr<Layout> panel = Layout::create(Size(100, 100));
+    panel->setPosition(Vec2(100, 100));
+    panel->setClippingEnabled(true);
+    panel->addChild(LayerColor::create(kRed, 400, 400).get());
+    scene_->addChild(panel.get());
+
+    RefPtr<Node> stencil = Node::create();
+    stencil->setPosition(Vec2(100, 100));
+    stencil->setContentSize(Size(100, 100));
+    RefPtr<ClippingNode> hole = ClippingNode::create(stencil.get());
+    hole->setInverted(true);
+    hole->setPosition(Vec2(600, 0));
+    hole->addChild(LayerColor::create(kGreen, 400, 400).get());
+    scene_->addChild(hole.get());
+
+    render_.capture();
+    EXPECT_TRUE(same(at(150, 150), kRed));
+    EXPECT_TRUE(same(at(250, 150), kBlack));
+    EXPECT_TRUE(same(at(150, 250), kBlack));
+    // Inverted: everything of the child but the stencil's box.
+    EXPECT_TRUE(same(at(650, 50), kGreen));
+    EXPECT_TRUE(same(at(750, 150), kBlack));
+    EXPECT_TRUE(same(at(850, 150), kGreen));
+    EXPECT_TRUE(same(at(750, 350), kGreen));
+
+    hole->setInverted(false);
+    render_.capture();
+    EXPECT_TRUE(same(at(750, 150), kGreen));
+    EXPECT_TRUE(same(at(650, 50), kBlack));
+}
+
+TEST_F(UiDrawTest, NineSliceKeepsItsCornersAndBarsShowTheirPercent) {
+    // 30 x 30: a red frame 10 wide round a green centre.
+    Image img(30, 30);
+    img.fill(kRed);
+    img.fillRect(10, 10, 10, 10, kGreen);
+    RefPtr<Texture> tex = Texture::create(std::move(img), "frame_box.png");
+    TextureCache::getInstance()->addTexture("frame_box.png", tex.get());
+
+    RefPtr<Scale9Sprite> box = Scale9Sprite::create("frame_box.png", Rect(10, 10, 10, 10));
+    EXPECT_FALSE(box->isPlaceholder());
+    box->setAnchorPoint(Vec2(0, 0));
+    box->setPosition(Vec2(100, 100));
+    box->setContentSize(Size(300, 100));
+    scene_->addChild(box.get());
+
+    RefPtr<LoadingBar> bar = LoadingBar::create("frame_box.png", 50);
+    bar->setAnchorPoint(Vec2(0, 0));
+    bar->setPosition(Vec2(100, 400));
+    bar->setContentSize(Size(200, 30));
+    scene_->addChild(bar.get());
+
+    render_.capture();
+    EXPECT_TRUE(same(at(105, 105), kRed));    // corner stays 10 wide
+    EXPECT_TRUE(same(at(115, 150), kGreen));  // centre starts right after it
+    EXPECT_TRUE(same(at(250, 105), kRed));    // bottom edge stretched
+    EXPECT_TRUE(same(at(385, 150), kGreen));
+    EXPECT_TRUE(same(at(395, 150), kRed));
+    // Half a bar: the left half of the picture over the left half of the box.
+    EXPECT_TRUE(same(at(150, 415), kRed));
+    EXPECT_TRUE(same(at(250, 415), kBlack));
+    bar->setPercent(100);
+    render_.capture();
+    EXPECT_TRUE(same(at(250, 415), kRed));
+}
+
+}  // namespace
+}  // namespace engine::ui
