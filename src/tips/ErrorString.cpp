@@ -1,0 +1,90 @@
+#include "src/tips/ErrorString.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mora {
+
+namespace {
+
+using namespace ErrorCode;
+using namespace ErrorLoginServerCode;
+
+constexpr std::array errorTexts{
+    ErrorText{eREC_ServerError, "服务器错误"},
+    ErrorText{eREC_VersionMismatch, "客户端版本过低，请更新后再试"},
+    ErrorText{eREC_SDKInfoError, "渠道登录信息有误"},
+    ErrorText{eREC_DictNotFound, "配置数据不存在"},
+    ErrorText{eREC_DictNotDefined, "配置数据未定义"},
+    ErrorText{eREC_DictDataError, "配置数据错误"},
+    ErrorText{eREC_UnknownError, "未知错误"},
+    ErrorText{eREC_ServerUserFull, "服务器人数已满，请稍后再试"},
+    ErrorText{eREC_LoginFrequently, "登录过于频繁，请稍后再试"},
+    ErrorText{eREC_LoginOtherPlace, "您的账号已在别处登录"},
+    ErrorText{eREC_BanRole, "该角色已被封禁"},
+    ErrorText{eREC_SilenceRole, "您已被禁言"},
+
+    ErrorText{eREC_UsernameInvalid, "用户名不合法"},
+    ErrorText{eREC_PasswordInvalid, "密码不合法"},
+    ErrorText{eREC_UserExist, "用户名已存在"},
+    ErrorText{eREC_UserNotExist, "用户不存在"},
+    ErrorText{eREC_PasswordWrong, "密码错误"},
+    ErrorText{eREC_AreaNotExist, "服务器不存在"},
+    ErrorText{eREC_RoleExist, "角色名已存在"},
+    ErrorText{eREC_RoleNotExist, "角色不存在"},
+    ErrorText{eREC_RoleBasicInfoNotExist, "角色信息不存在"},
+    ErrorText{eREC_InvalidParameter, "参数错误"},
+    ErrorText{eREC_MapNotExist, "地图不存在"},
+
+    ErrorText{eREC_NotEnoughGold, "金币不足"},
+    ErrorText{eREC_NotEnoughGem, "元宝不足"},
+    ErrorText{eREC_NotEnoughLevel, "等级不足"},
+    ErrorText{eREC_EquipmentBagMaxSize, "装备背包已达上限"},
+    ErrorText{eREC_EquipmentBagCouldNotExpand, "装备背包无法再扩充"},
+    ErrorText{eREC_EquipmentBagFull, "装备背包已满"},
+    ErrorText{eREC_EquipmentStrenthenMaxLevel, "装备已强化到最高等级"},
+    ErrorText{eREC_EquipmentNotExist, "装备不存在"},
+    ErrorText{eREC_EquipmentWeared, "装备已穿戴"},
+    ErrorText{eREC_EquipmentUnweared, "装备未穿戴"},
+    ErrorText{eREC_EquipmentFalled, "装备已掉落"},
+    ErrorText{eREC_EquipmentLocked, "装备已锁定"},
+    ErrorText{eREC_EquipmentUnknow, "未知装备"},
+    ErrorText{eREC_EquipmentSellNotAllowed, "该装备不能出售"},
+    ErrorText{eREC_EquipmentUpgradeNotAllowed, "该装备不能升阶"},
+    ErrorText{eREC_EquipmentCouldNotUpgrade, "装备已达最高阶"},
+    ErrorText{eREC_EquipmentError, "装备错误"},
+    ErrorText{eREC_ItemNotExist, "道具不存在"},
+    ErrorText{eREC_ItemNotDefined, "道具未定义"},
+    ErrorText{eREC_ItemNotBeUsed, "该道具不能使用"},
+    ErrorText{eREC_ItemNotEnough, "道具数量不足"},
+    ErrorText{eREC_ItemAssociateNotEnough, "缺少开启宝箱的钥匙"},
+    ErrorText{eREC_ItemError, "道具错误"},
+    ErrorText{eREC_PetError, "天魂错误"},
+
+    ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
+
+    ErrorText{eRECLS_ServerError, "登录服务器错误"},
+    ErrorText{eRECLS_SDKInfoError, "渠道登录信息有误"},
+    ErrorText{eRECLS_UsernameInvalid, "用户名不合法"},
+    ErrorText{eRECLS_PasswordInvalid, "密码不合法"},
+    ErrorText{eRECLS_UserExist, "用户名已存在"},
+    ErrorText{eRECLS_UserNotExist, "用户不存在"},
+    ErrorText{eRECLS_PasswordWrong, "密码错误"},
+    ErrorText{eRECLS_InvalidParameter, "参数错误"},
+};
+
+// The lookup searches by halves: codes ascend strictly.
+static_assert(std::ranges::adjacent_find(errorTexts, std::ranges::greater_equal{},
+                                         &ErrorText::code) == errorTexts.end());
+
+}  // namespace
+
+const std::span<const ErrorText> ErrorString{errorTexts};
+
+std::optional<std::string_view> getErrorString(int code) {
+    auto it = std::ranges::lower_bound(errorTexts, code, {}, &ErrorText::code);
+    if (it == errorTexts.end() || it->code != code) return std::nullopt;
+    return it->text;
+}
+
+}  // namespace mora

@@ -1,0 +1,91 @@
+#pragma once
+// Error codes the servers answer with (as the "Error_Info" message) and the text the player
+// sees for each.
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace mora {
+
+// Added to the codes of the login server.
+inline constexpr int LSOFFSET = 10000;
+
+namespace ErrorLoginServerCode {
+inline constexpr int eRECLS_ServerError = LSOFFSET + 1000;
+inline constexpr int eRECLS_SDKInfoError = LSOFFSET + 1001;
+inline constexpr int eRECLS_UsernameInvalid = LSOFFSET + 2000;
+inline constexpr int eRECLS_PasswordInvalid = LSOFFSET + 2001;
+inline constexpr int eRECLS_UserExist = LSOFFSET + 2002;
+inline constexpr int eRECLS_UserNotExist = LSOFFSET + 2003;
+inline constexpr int eRECLS_PasswordWrong = LSOFFSET + 2004;
+inline constexpr int eRECLS_InvalidParameter = LSOFFSET + 2005;
+}  // namespace ErrorLoginServerCode
+
+// Codes of the game server; it defines further ones above 3023.
+namespace ErrorCode {
+inline constexpr int eREC_ServerError = 1000;
+inline constexpr int eREC_VersionMismatch = 1001;
+inline constexpr int eREC_SDKInfoError = 1002;
+inline constexpr int eREC_DictNotFound = 1003;
+inline constexpr int eREC_DictNotDefined = 1004;
+inline constexpr int eREC_DictDataError = 1005;
+inline constexpr int eREC_UnknownError = 1006;
+inline constexpr int eREC_ServerUserFull = 1007;
+inline constexpr int eREC_LoginFrequently = 1008;
+inline constexpr int eREC_LoginOtherPlace = 1009;
+inline constexpr int eREC_BanRole = 1010;
+inline constexpr int eREC_SilenceRole = 1011;
+
+inline constexpr int eREC_UsernameInvalid = 2000;
+inline constexpr int eREC_PasswordInvalid = 2001;
+inline constexpr int eREC_UserExist = 2002;
+inline constexpr int eREC_UserNotExist = 2003;
+inline constexpr int eREC_PasswordWrong = 2004;
+inline constexpr int eREC_AreaNotExist = 2005;
+inline constexpr int eREC_RoleExist = 2006;
+inline constexpr int eREC_RoleNotExist = 2007;
+inline constexpr int eREC_RoleBasicInfoNotExist = 2008;
+inline constexpr int eREC_InvalidParameter = 2009;
+inline constexpr int eREC_MapNotExist = 2010;
+
+inline constexpr int eREC_NotEnoughGold = 3000;
+inline constexpr int eREC_NotEnoughGem = 3001;
+inline constexpr int eREC_NotEnoughLevel = 3002;
+inline constexpr int eREC_EquipmentBagMaxSize = 3003;
+inline constexpr int eREC_EquipmentBagCouldNotExpand = 3004;
+inline constexpr int eREC_EquipmentBagFull = 3005;
+inline constexpr int eREC_EquipmentStrenthenMaxLevel = 3006;
+inline constexpr int eREC_EquipmentNotExist = 3007;
+inline constexpr int eREC_EquipmentWeared = 3008;
+inline constexpr int eREC_EquipmentUnweared = 3009;
+inline constexpr int eREC_EquipmentFalled = 3010;
+inline constexpr int eREC_EquipmentLocked = 3011;
+inline constexpr int eREC_EquipmentUnknow = 3012;
+inline constexpr int eREC_EquipmentSellNotAllowed = 3013;
+inline constexpr int eREC_EquipmentUpgradeNotAllowed = 3014;
+inline constexpr int eREC_EquipmentCouldNotUpgrade = 3015;
+inline constexpr int eREC_EquipmentError = 3016;
+inline constexpr int eREC_ItemNotExist = 3017;
+inline constexpr int eREC_ItemNotDefined = 3018;
+inline constexpr int eREC_ItemNotBeUsed = 3019;
+inline constexpr int eREC_ItemNotEnough = 3020;
+inline constexpr int eREC_ItemAssociateNotEnough = 3021;
+inline constexpr int eREC_ItemError = 3022;
+inline constexpr int eREC_PetError = 3023;
+}  // namespace ErrorCode
+
+// Raised by the native layer, once, when the link to a server is lost or refused.
+inline constexpr int eREC_ConnectionLost = 10001;
+
+struct ErrorText {
+    int code;
+    std::string_view text;
+};
+
+// Text per error code, in ascending order of code.
+extern const std::span<const ErrorText> ErrorString;
+
+// The text of an error code; nothing for a code without one.
+std::optional<std::string_view> getErrorString(int code);
+
+}  // namespace mora

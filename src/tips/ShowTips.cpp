@@ -1,0 +1,61 @@
+#include "src/tips/ShowTips.h"
+
+#include "engine/core/Log.h"
+#include "src/moraDefine.h"
+#include "src/tips/AttributeTipsLayer.h"
+#include "src/tips/RichTipsLayer.h"
+#include "src/tips/SystemTipsLayer.h"
+
+namespace mora {
+
+namespace {
+
+void dropped(const char* kind, const std::string& msg) {
+    engine::log("%s toast dropped, no layer on the running scene: %s", kind, msg.c_str());
+}
+
+}  // namespace
+
+void showRichTips(int msgType, const std::string& msg, std::optional<engine::Color3B> color) {
+    if (RichTipsLayer* layer = RichTipsLayer::current()) {
+        layer->showTips(msgType, msg, color);
+    } else {
+        dropped("rich", msg);
+    }
+}
+
+void showRichTips(int msgType, const PieceList& msg) {
+    if (RichTipsLayer* layer = RichTipsLayer::current()) {
+        layer->showTips(msgType, msg);
+    } else {
+        dropped("rich", msg.empty() ? std::string() : msg.front().text);
+    }
+}
+
+void showSystemTips(const std::string& msg, std::optional<engine::Color3B> color) {
+    if (SystemTipsLayer* layer = SystemTipsLayer::current()) {
+        layer->showTips(msg, color);
+    } else {
+        dropped("system", msg);
+    }
+}
+
+void showAttributeTips(const std::string& msg, std::optional<engine::Color3B> color,
+                       std::optional<engine::Vec2> pos) {
+    if (AttributeTipsLayer* layer = AttributeTipsLayer::current()) {
+        layer->showTips(msg, color, pos);
+    } else {
+        dropped("attribute", msg);
+    }
+}
+
+PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count, bool bought) {
+    // The name is a run of its own, not a t tag: it comes from the server and is never
+    // read as markup.
+    const engine::Color4B color =
+        colorType(colorIndex).value_or(engine::Color4B(255, 255, 255, 255));
+    return {bought ? "购买成功，获得" : "获得", TipsPiece::literal(name, color),
+            "*" + std::to_string(count)};
+}
+
+}  // namespace mora

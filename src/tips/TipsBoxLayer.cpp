@@ -1,0 +1,122 @@
+#include "src/tips/TipsBoxLayer.h"
+
+#include <cmath>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/RichText.h"
+
+namespace mora {
+
+namespace {
+
+constexpr const char* kLayout = "ui/family/Family_Tips_Layer";
+
+std::optional<TipsRun> dialogTag(const BraceTag& tag) {
+    const std::string text(tag.text);
+    switch (tag.letter) {
+        case 'r':
+            return TipsRun{text, engine::Color3B(255, 0, 0)};
+        case 'y':
+            return TipsRun{text, engine::Color3B(220, 220, 0)};
+        case 'g':
+            return TipsRun{text, engine::Color3B(0, 220, 0)};
+        default:
+            return std::nullopt;
+    }
+}
+
+template <class T>
+T* widget(engine::Node* root, const char* name) {
+    T* found = root ? root->findDeep<T>(name) : nullptr;
+    if (!found) engine::log("%s: widget %s is missing or of another kind", kLayout, name);
+    return found;
+}
+
+}  // namespace
+
+std::vector<TipsRun> TipsBoxLayer::runsFor(const PieceList& line) {
+    return piecesToRuns(line, "ryg", dialogTag, engine::Color3B::white());
+}
+
+engine::RefPtr<TipsBoxLayer> TipsBoxLayer::create(const std::string& titleSpriteName,
+                                                  const std::vector<PieceList>& msg,
+                                                  std::function<void()> callbackFunc) {
+    engine::RefPtr<TipsBoxLayer> layer(new TipsBoxLayer());
+    layer->callback_ = std::move(callbackFunc);
+    layer->build(titleSpriteName, msg);
+    return layer;
+}
+
+void TipsBoxLayer::build(const std::string& titleSpriteName, const std::vector<PieceList>& msg) {
+    engine::Director* director = engine::Director::getInstance();
+    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
+    root->setPosition(director->getVisibleOrigin());
+    addChild(root);
+
+    engine::Node* panel = widget<engine::Node>(root, "Panel_Main");
+    if (auto* title = widget<engine::Sprite>(panel, "Title_Sprite"))
+        title->setSpriteFrame(titleSpriteName);
+    if (auto* msgPanel = widget<engine::Node>(root, "Msg_Panel")) layoutLines(msgPanel, msg);
+
+    for (const char* name : {"Close_Button", "Cancel_Button"}) {
+        if (auto* button = widget<engine::ui::Button>(root, name)) {
+            button->setPressedActionEnabled(true);
+            button->addClickEventListener([this](engine::ui::Widget*) { close(); });
+        }
+    }
+    if (auto* enter = widget<engine::ui::Button>(root, "Enter_Button")) {
+        enter->setPressedActionEnabled(true);
+        enter->addClickEventListener([this](engine::ui::Widget*) {
+            // Keep the dialog alive through the callback, which may close its opener.
+            engine::RefPtr<TipsBoxLayer> self(this);
+            if (callback_) callback_();
+            close();
+        });
+    }
+}
+
+void TipsBoxLayer::layoutLines(engine::Node* msgPanel, const std::vector<PieceList>& msg) {
+    const engine::Size area = msgPanel->getContentSize();
+    std::vector<engine::RefPtr<engine::ui::RichText>> lines;
+    std::vector<float> heights;
+    for (const PieceList& line : msg) {
+        auto text = engine::ui::RichText::create();
+        for (const TipsRun& run : runsFor(line)) {
+            engine::ui::RichElement element;
+            element.text = run.text;
+            element.color = run.color;
+            element.opacity = run.opacity;
+            element.fontSize = kFontSize;
+            text->pushBackElement(element);
+        }
+        const engine::Size natural = text->getNaturalSize();
+        float height = 25;
+        if (natural.width > area.width - 25) {
+            height = std::ceil(natural.width / area.width) * natural.height;
+            text->ignoreContentAdaptWithSize(false);
+            text->setContentSize(engine::Size(area.width, height));
+        }
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        lines.push_back(text);
+        heights.push_back(height);
+    }
+
+    float block = 12;
+    for (float h : heights) block += h;
+    float y = area.height / 2 + block / 2 - 12;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) y -= heights[i - 1];
+        lines[i]->setPosition(area.width / 2, y);
+        msgPanel->addChild(lines[i]);
+    }
+}
+
+void TipsBoxLayer::close() {
+    removeFromParent();
+}
+
+}  // namespace mora

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+
+#include "src/tips/ErrorInfo.h"
+#include "src/tips/ErrorString.h"
+
+namespace {
+
+TEST(ErrorString, EveryNamedCodeHasAText) {
+    using namespace mora::ErrorCode;
+    using namespace mora::ErrorLoginServerCode;
+    std::set<int> named = {eRECLS_ServerError, eRECLS_SDKInfoError, mora::eREC_ConnectionLost};
+    for (int code = eRECLS_UsernameInvalid; code <= eRECLS_InvalidParameter; ++code)
+        named.insert(code);
+    for (int code = eREC_ServerError; code <= eREC_SilenceRole; ++code) named.insert(code);
+    for (int code = eREC_UsernameInvalid; code <= eREC_MapNotExist; ++code) named.insert(code);
+    for (int code = eREC_NotEnoughGold; code <= eREC_PetError; ++code) named.insert(code);
+    EXPECT_EQ(named.size(), 56u);
+    for (int code : named) {
+        auto text = mora::getErrorString(code);
+        ASSERT_TRUE(text) << code;
+        EXPECT_FALSE(text->empty()) << code;
+    }
+    EXPECT_EQ(mora::ErrorString.size(), named.size());
+}
+
+TEST(ErrorString, KnownAndUnknownCodes) {
+    EXPECT_EQ(mora::getErrorString(12004), "密码错误");
+    EXPECT_EQ(mora::getErrorString(3001), "元宝不足");
+    EXPECT_EQ(mora::getErrorString(10001), "与服务器的连接已断开，请检查网络");
+    EXPECT_EQ(mora::getErrorString(3024), std::nullopt);
+    EXPECT_EQ(mora::getErrorString(0), std::nullopt);
+    EXPECT_EQ(mora::getErrorString(-1000), std::nullopt);
+}
+
+TEST(ErrorInfo, MessageMustBeAWholeCode) {
+    EXPECT_EQ(mora::ErrorInfo::tipsText("3000"), "金币不足");
+    for (const char* message :
+         {"", " 3000", "3000 ", "+3000", "3000x", "0x10", "99999999999", "4294970296", "3024"}) {
+        EXPECT_EQ(mora::ErrorInfo::tipsText(message), std::nullopt) << message;
+    }
+}
+
+}  // namespace
