@@ -54,6 +54,16 @@ FileUtils::FileUtils() {
 #endif
     if (root.empty()) root = fs::current_path().string();
     resourceRoot_ = withSlash(root);
+    std::string generated = envOr("MORA_GENERATED_RES");
+#ifdef MORA_BUILD_GENERATED
+    if (generated.empty()) generated = MORA_BUILD_GENERATED;
+#endif
+    if (!generated.empty()) generatedRoot_ = withSlash(generated);
+}
+
+void FileUtils::setGeneratedRoot(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    generatedRoot_ = path.empty() ? std::string() : withSlash(path);
 }
 
 std::string FileUtils::resolveDir(const std::string& path) const {
@@ -111,6 +121,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         std::string candidate = resolveDir(p) + name;
         if (isRegularFile(candidate)) return candidate;
     }
+    // Placeholder art from the build sits under the names the client asks for.
+    if (!generatedRoot_.empty() && isRegularFile(generatedRoot_ + name)) return generatedRoot_ + name;
     std::string candidate = resourceRoot_ + name;
     if (isRegularFile(candidate)) return candidate;
     if (popupNotify_)
@@ -124,6 +136,7 @@ bool FileUtils::isFileExist(const std::string& name) const {
     std::lock_guard lock(mutex_);
     for (const auto& p : searchPaths_)
         if (isRegularFile(resolveDir(p) + name)) return true;
+    if (!generatedRoot_.empty() && isRegularFile(generatedRoot_ + name)) return true;
     return isRegularFile(resourceRoot_ + name);
 }
 

@@ -22,6 +22,9 @@ public:
     std::vector<std::string> getSearchPaths() const;
     void setResourceRoot(const std::string& path);
     std::string getResourceRoot() const;
+    // Build-generated placeholder art, tried after the search paths and before the resource
+    // root ($MORA_GENERATED_RES, else the build tree's generated/ folder).
+    void setGeneratedRoot(const std::string& path);
     // When on, a name that cannot be found is logged (once per name). Off by default:
     // callers log misses with their own context.
     void setPopupNotify(bool notify);
@@ -46,6 +49,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string resourceRoot_;
+    std::string generatedRoot_;
     std::vector<std::string> searchPaths_;
     bool popupNotify_ = false;
 };

@@ -123,3 +123,18 @@ TEST_F(FilesTest, DefaultRootComesFromTheEnvironment) {
 }
 
 }  // namespace
+
+TEST_F(FilesTest, GeneratedPlaceholdersComeAfterTheSearchPathsAndBeforeTheRoot) {
+    const std::string gen = app.tempDir() + "/generated/";
+    files()->setGeneratedRoot(gen);
+    files()->addSearchPath("res/");
+    put(gen + "ui/other/effect.png", "placeholder");
+    EXPECT_EQ(files()->fullPathForFilename("ui/other/effect.png"), gen + "ui/other/effect.png");
+    EXPECT_TRUE(files()->isFileExist("ui/other/effect.png"));
+
+    // Real art on the search path wins over the placeholder.
+    put(root + "res/ui/other/effect.png", "art");
+    EXPECT_EQ(files()->getStringFromFile("ui/other/effect.png"), "art");
+    files()->setGeneratedRoot("");
+    EXPECT_FALSE(files()->isFileExist("ui/other/missing.png"));
+}
