@@ -60,6 +60,8 @@ protected:
         writeFile(root + "/res/music/click.wav", wavFile());
         writeFile(root + "/res/music/broken.mp3", "this is not audio at all");
         FileUtils::getInstance()->addSearchPath(root, true);
+        // Only this test's own files: the build's placeholder sounds would fill the gaps.
+        FileUtils::getInstance()->setGeneratedRoot("");
     }
     void TearDown() override {
         AudioEngine::destroyInstance();
