@@ -14,7 +14,12 @@ public:
     // Answers to package requests carry the package's protocol code.
     Answer(int64_t seq, int code) : seq_(seq), code_(code) {}
 
+    // A "role" or "roleMerge" change makes the answer end with "Update_Main", which the hub
+    // redraws its summary on; nothing else has to remember to raise it.
     Answer& change(const std::string& kind, nlohmann::json value);
+    // The whole record as entering and role creation load it: a "role" change that is not
+    // announced, since no screen shows the role yet.
+    Answer& loadRole(nlohmann::json record);
     Answer& event(const std::string& name);
     Answer& event(const std::string& name, const std::string& message);
     Answer& taggedEvent(const std::string& name, int64_t tag);
@@ -29,6 +34,7 @@ private:
     int code_ = 0;
     nlohmann::json changes_ = nlohmann::json::array();
     nlohmann::json events_ = nlohmann::json::array();
+    bool roleChanged_ = false;
 };
 
 }  // namespace mserver

@@ -43,10 +43,14 @@ constexpr int eREC_MapNotExist = 2010;
 constexpr int eREC_NotEnoughGold = 3000;
 constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
+constexpr int eREC_UpgradeNotAllowed = 3014;
+constexpr int eREC_ItemNotEnough = 3020;
 
 // Codes of this service beyond the shared table.
 constexpr int eREC_RoleNameExist = 3024;
 constexpr int eREC_UnknownRequest = 3025;
 constexpr int eREC_NotEntered = 3026;
+constexpr int eREC_BossChallengeUsedUp = 3027;
+constexpr int eREC_QuickBattleUsedUp = 3028;
 
 }  // namespace mserver::ErrorCode

@@ -37,6 +37,19 @@ std::optional<GameConfig> GameConfig::load(const std::filesystem::path& dir, std
         auto level = intField(row, "level");
         auto roleLevel = intField(row, "roleLevel");
         if (!id || !occupation || !level || *id <= 0 || *id > INT32_MAX) continue;
+        auto fits = [](int64_t v) { return v >= 0 && v <= INT32_MAX; };
+        const int64_t need = intField(row, "requiredExp").value_or(-1);
+        const int64_t needLevel = roleLevel.value_or(1);
+        if (*level >= 1 && *level < *id && fits(need) && fits(*occupation) && fits(needLevel)) {
+            SkillLevel& s = config.skillLevels_[static_cast<int>(*id)];
+            s.id = static_cast<int>(*id);
+            s.line = static_cast<int>(*id - *level + 1);
+            s.level = static_cast<int>(*level);
+            s.occupation = static_cast<int>(*occupation);
+            s.requiredExp = static_cast<int>(need);
+            s.roleLevel = static_cast<int>(needLevel);
+            s.active = intField(row, "type").value_or(1) == 1;
+        }
         if (*level == 1 && roleLevel.value_or(1) <= 1) {
             config.startingSkills_[static_cast<int>(*occupation)].push_back(
                 {static_cast<int>(*id), intField(row, "type").value_or(1) == 1});
@@ -67,6 +80,11 @@ const std::vector<GameConfig::Skill>& GameConfig::startingSkills(int occupation)
     static const std::vector<Skill> none;
     auto it = startingSkills_.find(occupation);
     return it == startingSkills_.end() ? none : it->second;
+}
+
+const GameConfig::SkillLevel* GameConfig::skillLevel(int id) const {
+    auto it = skillLevels_.find(id);
+    return it == skillLevels_.end() ? nullptr : &it->second;
 }
 
 std::optional<int64_t> GameConfig::expToNext(int level) const {

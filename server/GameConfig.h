@@ -19,11 +19,24 @@ public:
         bool active = true;  // passive skills never go into the battle order
     };
 
+    // One level of a skill line as the upgrade rules read it.
+    struct SkillLevel {
+        int id = 0;
+        int line = 0;  // the id of the line's first level
+        int level = 1;
+        int occupation = 0;
+        int requiredExp = 0;  // proficiency that fills this level
+        int roleLevel = 1;
+        bool active = true;
+    };
+
     // Empty when a table the service needs is missing or broken; error says which.
     static std::optional<GameConfig> load(const std::filesystem::path& dir, std::string& error);
 
     // Level-1 skills of the class that a new role knows, in table order.
     const std::vector<Skill>& startingSkills(int occupation) const;
+    // nullptr for an id without a row.
+    const SkillLevel* skillLevel(int id) const;
     // Experience needed to leave the level; empty outside the table.
     std::optional<int64_t> expToNext(int level) const;
     int mapCount() const { return mapCount_; }
@@ -34,6 +47,7 @@ public:
 
 private:
     std::map<int, std::vector<Skill>> startingSkills_;
+    std::map<int, SkillLevel> skillLevels_;
     std::map<int, int64_t> expToNext_;
     int mapCount_ = 0;
 };

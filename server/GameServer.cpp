@@ -7,6 +7,7 @@
 #include "server/NameGenerator.h"
 #include "server/RoleFactory.h"
 #include "server/SessionRegistry.h"
+#include "server/SkillRules.h"
 #include "server/TextRules.h"
 
 namespace mserver {
@@ -37,23 +38,33 @@ json parseStored(const std::string& text) {
 
 GameServer::GameServer(Context context)
     : RequestServer({eREC_InvalidParameter, eREC_ServerError, eREC_UnknownRequest}),
-      ctx_(std::move(context)) {
+      ctx_(std::move(context)),
+      fights_({ctx_.storage, ctx_.config, ctx_.battle, ctx_.clock, ctx_.fightSeed}) {
     addOp("enter", [this](auto& c, auto& r) { enter(c, r); });
     addEnteredOp("getRandName", false, &GameServer::getRandName);
     addEnteredOp("setCharactor", false, &GameServer::setCharactor);
     addEnteredOp("getRankingList", false, &GameServer::getRankingList);
     addEnteredOp("getAllSkill", true, &GameServer::getAllSkill);
+    addEnteredOp("upSkillLevel", true, &GameServer::skillRequest);
+    addEnteredOp("setSkillUse", true, &GameServer::skillRequest);
+    addEnteredOp("setBattle", true, &GameServer::setBattle);
+    addEnteredOp("package:104", true, &GameServer::fightMapBoss);
+    addEnteredOp("setQuickBattle", true, &GameServer::setQuickBattle);
+    addEnteredOp("setBattleSettings", true, &GameServer::setBattleSettings);
+    // The client tells that it finished replaying a fight; nothing here waits for it, and it
+    // gets no answer.
+    addOp("gameTheEnd", [](const ConnectionPtr&, const Request&) {});
 }
 
 void GameServer::addEnteredOp(const std::string& op, bool needsRole,
                               void (GameServer::*handler)(const ConnectionPtr&, const Request&)) {
     addOp(op, [this, needsRole, handler](const ConnectionPtr& connection, const Request& request) {
         if (connection->userId == 0) {
-            reply(connection, Answer(request.seq).error(eREC_NotEntered));
+            reply(connection, Answer(request.seq, request.code).error(eREC_NotEntered));
             return;
         }
         if (needsRole && connection->roleId == 0) {
-            reply(connection, Answer(request.seq).error(eREC_RoleNotExist));
+            reply(connection, Answer(request.seq, request.code).error(eREC_RoleNotExist));
             return;
         }
         (this->*handler)(connection, request);
@@ -61,6 +72,7 @@ void GameServer::addEnteredOp(const std::string& op, bool needsRole,
 }
 
 void GameServer::onClosed(const ConnectionPtr& connection) {
+    fights_.left(connection.get(), connection->roleId);
     ctx_.sessions.left(*connection);
     playing_.erase(connection.get());
 }
@@ -101,6 +113,7 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         return;
     }
     connection->roleId = role->roleId;
+    fights_.entered(*role);
     appendRoleLoad(answer, *role);
     reply(connection, answer.event("Start_Main"));
 }
@@ -158,6 +171,7 @@ void GameServer::setCharactor(const ConnectionPtr& connection, const Request& re
     fresh.now = now;
     fresh.roleId = storage.insertRole(serverId, connection->userId, *name, now);
     RoleRow role = RoleFactory::create(ctx_.config, fresh);
+    fights_.created(role);
     storage.saveRole(role);
     tx.commit();
 
@@ -203,6 +217,32 @@ void GameServer::getAllSkill(const ConnectionPtr& connection, const Request& req
     reply(connection, answer.event("Skill_GetAllCanUseSkill"));
 }
 
+void GameServer::setBattle(const ConnectionPtr& connection, const Request& request) {
+    reply(connection, fights_.mapFight(connection.get(), connection->roleId, request));
+}
+
+void GameServer::fightMapBoss(const ConnectionPtr& connection, const Request& request) {
+    reply(connection, fights_.bossFight(connection.get(), connection->roleId, request));
+}
+
+void GameServer::setQuickBattle(const ConnectionPtr& connection, const Request& request) {
+    reply(connection, fights_.quickBattle(connection->roleId, request));
+}
+
+void GameServer::setBattleSettings(const ConnectionPtr& connection, const Request& request) {
+    reply(connection, fights_.battleSettings(connection->roleId, request));
+}
+
+void GameServer::skillRequest(const ConnectionPtr& connection, const Request& request) {
+    RoleRow role = requireRole(*connection);
+    SkillRules rules(ctx_.config);
+    Answer answer(request.seq);
+    const bool changed = request.op == "upSkillLevel" ? rules.upSkillLevel(request, role, answer)
+                                                      : rules.setSkillUse(request, role, answer);
+    if (changed) ctx_.storage.saveRole(role);
+    reply(connection, answer);
+}
+
 RoleRow GameServer::requireRole(const Connection& connection) {
     auto role = ctx_.storage.findRoleById(connection.roleId);
     if (!role) throw std::runtime_error("the entered role has no row");
@@ -214,7 +254,7 @@ void GameServer::appendRoleLoad(Answer& answer, const RoleRow& role) {
     json state = parseStored(role.state);
     answer.change("serverTime", ctx_.clock());
     answer.change("serverOpenTime", ctx_.info.openedAt);
-    answer.change("role", std::move(record));
+    answer.loadRole(std::move(record));
     for (const char* kind :
          {"equipBag", "wearEquip", "tools", "soulBag", "wearSoul", "settingSkills"}) {
         answer.change(kind, state.value(kind, json::array()));

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "server/BattleTables.h"
 #include "server/Clock.h"
+#include "server/FightService.h"
 #include "server/GameServerInfo.h"
 #include "server/RequestServer.h"
 #include "server/Storage.h"
@@ -17,7 +19,7 @@ class NameGenerator;
 class SessionRegistry;
 
 // One game server: entering with a user id, role creation and random names, the ranking
-// boards and the learned skills. Every request but "enter" needs an entered user.
+// boards, the learned skills and the fights. Every request but "enter" needs an entered user.
 class GameServer : public RequestServer {
 public:
     struct Context {
@@ -28,6 +30,8 @@ public:
         Clock clock;
         GameServerInfo info;
         size_t maxPlayers;
+        const BattleTables& battle;
+        uint64_t fightSeed;
     };
 
     explicit GameServer(Context context);
@@ -45,6 +49,12 @@ private:
     void setCharactor(const ConnectionPtr& connection, const Request& request);
     void getRankingList(const ConnectionPtr& connection, const Request& request);
     void getAllSkill(const ConnectionPtr& connection, const Request& request);
+    // upSkillLevel and setSkillUse.
+    void skillRequest(const ConnectionPtr& connection, const Request& request);
+    void setBattle(const ConnectionPtr& connection, const Request& request);
+    void fightMapBoss(const ConnectionPtr& connection, const Request& request);
+    void setQuickBattle(const ConnectionPtr& connection, const Request& request);
+    void setBattleSettings(const ConnectionPtr& connection, const Request& request);
 
     // Adds a handler that answers "not entered" (or "no role") unless the connection has one.
     void addEnteredOp(const std::string& op, bool needsRole,
@@ -55,6 +65,7 @@ private:
     std::string freeRandomName();
 
     Context ctx_;
+    FightService fights_;
     std::unordered_set<const Connection*> playing_;
 };
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "server/BattleTables.h"
 #include "server/DatabaseError.h"
 #include "server/GameConfig.h"
 #include "server/GameServer.h"
@@ -50,6 +51,7 @@ struct Service::Impl {
     std::optional<SigningKey> key;
     std::unique_ptr<Storage> storage;
     std::optional<GameConfig> config;
+    std::optional<BattleTables> battle;
     std::unique_ptr<PasswordHasher> hasher;
     std::unique_ptr<NameGenerator> names;
     SessionRegistry sessions;
@@ -157,6 +159,12 @@ bool Service::Impl::start() {
         ServerLog::warn("the tables in " + options.configDir.string() + " are unusable: " + error);
         return false;
     }
+    battle = BattleTables::load(options.configDir, error);
+    if (!battle) {
+        ServerLog::warn("the battle tables in " + options.configDir.string() +
+                        " are unusable: " + error);
+        return false;
+    }
     try {
         storage = std::make_unique<Storage>(dataDir / "mora.sqlite3");
     } catch (const DatabaseError& e) {
@@ -165,6 +173,9 @@ bool Service::Impl::start() {
     }
     hasher = std::make_unique<PasswordHasher>(options.passwordLimits);
     names = std::make_unique<NameGenerator>(options.seed ? *options.seed : std::random_device{}());
+    const uint64_t fightSeed =
+        options.seed ? *options.seed
+                     : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
 
     io = std::make_unique<asio::io_context>(1);
     unsigned threads = options.hashThreads;
@@ -181,7 +192,7 @@ bool Service::Impl::start() {
             GameServerInfo info{row.serverId, row.name, row.status, "", row.openedAt};
             auto server = std::make_unique<GameServer>(
                 GameServer::Context{*storage, sessions, *config, *names, options.clock, info,
-                                    options.maxPlayersPerServer});
+                                    options.maxPlayersPerServer, *battle, fightSeed + i});
             auto listener = std::make_unique<TcpListener>(*io, *server);
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());

@@ -27,7 +27,7 @@ public:
         uint16_t lookupPort = 8080;
         uint16_t loginPort = 9100;
         std::vector<uint16_t> gamePorts = {9101};
-        std::optional<uint64_t> seed;  // fixed in tests so random names repeat
+        std::optional<uint64_t> seed;  // fixed in tests so random names and fights repeat
         std::filesystem::path configDir = defaultConfigDir();
         PasswordHasher::Limits passwordLimits = PasswordHasher::interactive();
         Clock clock;  // empty: the system clock

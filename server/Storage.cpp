@@ -44,6 +44,11 @@ CREATE INDEX roles_by_level ON roles(server_id, level DESC, role_id);
 CREATE INDEX roles_by_power ON roles(server_id, power DESC, role_id);
 CREATE INDEX roles_by_arena ON roles(server_id, arena_rank);
 )sql",
+    R"sql(
+CREATE TABLE sequences(
+  name TEXT PRIMARY KEY,
+  next_value INTEGER NOT NULL);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \
@@ -200,6 +205,18 @@ std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit)
     std::vector<RoleRow> rows;
     while (st.step()) rows.push_back(readRole(st));
     return rows;
+}
+
+int64_t Storage::nextEquipServerId() {
+    db_.prepare("INSERT OR IGNORE INTO sequences(name, next_value) VALUES('equipment', 1)")
+        .execute();
+    auto st = db_.prepare("SELECT next_value FROM sequences WHERE name = 'equipment'");
+    if (!st.step()) throw DatabaseError("the equipment id sequence is missing");
+    const int64_t id = st.columnInt(0);
+    db_.prepare("UPDATE sequences SET next_value = ? WHERE name = 'equipment'")
+        .bind(1, id + 1)
+        .execute();
+    return id;
 }
 
 }  // namespace mserver

@@ -41,7 +41,7 @@ enum class RoleOrder { Level, Power, Arena };
 // upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit Storage(const std::filesystem::path& file);
 
@@ -70,6 +70,9 @@ public:
     // The largest arena rank given out on the server, 0 when none.
     int64_t lowestArenaRank(int serverId);
     std::vector<RoleRow> topRoles(int serverId, RoleOrder order, int limit);
+    // A server id for a new piece of equipment, unique across roles and servers, so a piece
+    // keeps its id when it changes hands.
+    int64_t nextEquipServerId();
 
 private:
     void migrate();

@@ -17,8 +17,16 @@ void TestClient::sendRaw(const std::string& bytes) {
 }
 
 nlohmann::json TestClient::call(const std::string& op, nlohmann::json args) {
+    return send({{"op", op}, {"seq", seq_ + 1}, {"args", std::move(args)}});
+}
+
+nlohmann::json TestClient::callPackage(int code, const std::string& text) {
+    return send({{"op", "package"}, {"seq", seq_ + 1}, {"code", code}, {"text", text}});
+}
+
+nlohmann::json TestClient::send(const nlohmann::json& request) {
     const int64_t seq = ++seq_;
-    nlohmann::json request = {{"op", op}, {"seq", seq}, {"args", std::move(args)}};
+    const std::string op = request.at("op");
     sendRaw(request.dump() + "\n");
     while (true) {
         auto line = readLine(kAnswerWait);

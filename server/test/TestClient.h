@@ -16,6 +16,8 @@ public:
 
     // Sends a request and waits for the answer carrying its seq.
     nlohmann::json call(const std::string& op, nlohmann::json args = nlohmann::json::object());
+    // Sends a package request (luaSend) of the protocol code and waits for its answer.
+    nlohmann::json callPackage(int code, const std::string& text);
     // Sends a raw line (a newline is added) and returns the next line the service sends.
     nlohmann::json rawCall(const std::string& line);
     void sendRaw(const std::string& bytes);
@@ -31,6 +33,7 @@ public:
     static nlohmann::json change(const nlohmann::json& answer, const std::string& kind);
 
 private:
+    nlohmann::json send(const nlohmann::json& request);
     std::optional<nlohmann::json> readLine(std::chrono::milliseconds wait);
 
     asio::io_context io_;

@@ -29,14 +29,15 @@ void TestService::startService() {
     options.gamePorts = {0, 0};
     options.seed = 42;
     options.passwordLimits = mserver::PasswordHasher::minimal();
-    options.clock = [] { return kNow; };
+    options.clock = [now = now_] { return now->load(); };
     options.hashThreads = 2;
     service_ = std::make_unique<mserver::Service>(options);
     if (!service_->start()) throw std::runtime_error("the service did not start");
 }
 
-void TestService::restart() {
+void TestService::restart(const std::function<void()>& whileStopped) {
     service_.reset();
+    if (whileStopped) whileStopped();
     startService();
 }
 

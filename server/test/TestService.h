@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +21,13 @@ public:
 
     mserver::Service& service() { return *service_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
-    // Stops the service and starts a new one on the same data directory.
-    void restart();
+    // Stops the service and starts a new one on the same data directory; whileStopped runs
+    // in between, when nothing else has the store open.
+    void restart(const std::function<void()>& whileStopped = {});
+    // The service's clock, kNow until a test moves it.
+    int64_t now() const { return *now_; }
+    void setNow(int64_t seconds) { *now_ = seconds; }
+    void advance(int64_t seconds) { *now_ += seconds; }
 
     // Registers (when new) and logs in; returns the login answer.
     nlohmann::json loginAs(TestClient& login, const std::string& name,
@@ -34,5 +41,6 @@ private:
     void startService();
 
     std::filesystem::path dataDir_;
+    std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNow);
     std::unique_ptr<mserver::Service> service_;
 };
