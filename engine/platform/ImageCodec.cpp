@@ -84,6 +84,8 @@ bool ImageCodec::savePng(const Image& image, const std::string& path, std::strin
     return true;
 }
 
-void ImageCodec::releaseThreadState() { SDL_TLSCleanup(); }
+void ImageCodec::releaseThreadState() {
+    SDL_TLSCleanup();
+}
 
 }  // namespace engine

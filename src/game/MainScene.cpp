@@ -1,0 +1,642 @@
+#include "src/game/MainScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/WidgetLookup.h"
+#include "native/ConfigTables.h"
+#include "native/GlobalData.h"
+#include "native/JsonRead.h"
+#include "native/SdkApi.h"
+#include "src/ImageName.h"
+#include "src/MapName.h"
+#include "src/LogoutSequence.h"
+#include "src/game/AlertLayer.h"
+#include "src/game/battle/BattleLayer.h"
+#include "src/game/chat/ChatDataHandler.h"
+#include "src/game/effect/Effect.h"
+#include "src/game/family/FamilyDataHandler.h"
+#include "src/moraDefine.h"
+#include "src/moraSingleHandlerDefine.h"
+#include "src/tips/AttributeTipsLayer.h"
+#include "src/tips/RichTipsLayer.h"
+#include "src/tips/ShowTips.h"
+#include "src/tips/SystemTipsLayer.h"
+#include "src/update/UpdateCheckLayer.h"
+
+namespace mora {
+
+namespace {
+
+using engine::ui::seek;
+
+std::vector<std::string> frameNames(const char* pattern, int count) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, i);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+void loopFrames(engine::Node* sprite, const char* pattern, int count, float delay) {
+    auto animate = engine::Animate::create(frameNames(pattern, count), delay);
+    sprite->runAction(engine::RepeatForever::create(animate.get()));
+}
+
+// The wait before newcomer gift n (from 1), from the static table; nothing for a row the
+// table lacks or cannot give.
+std::optional<int> newcomerGiftWait(int gift) {
+    auto rows = ConfigTables::loadTable("xinshouhaoli");
+    if (!rows || gift < 1 || gift > static_cast<int>(rows->size())) return std::nullopt;
+    const Json& row = (*rows)[static_cast<size_t>(gift - 1)];
+    if (!row.is_object() || !row.contains("time")) return std::nullopt;
+    auto wait = JsonRead::asInt(row["time"]);
+    if (!wait || *wait < 0) return std::nullopt;
+    return wait;
+}
+
+std::string formatted(const char* format, long long a, long long b, long long c) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+// One flight over the background: the wait before it, its duration, and its height (share
+// of the background's height) where it comes in on the right.
+struct Flight {
+    float wait;
+    float duration;
+    float startHeight;
+};
+constexpr Flight kFlights[] = {{1, 8, 0.55f}, {4, 6, 0.40f}, {6, 5, 0.70f}};
+
+constexpr const char* kBadgeButtons[] = {"Role_Sub_Button", "Battle_Button",  "Skill_Button",
+                                         "Mail_Button",     "Tripod_Button",  "Arena_Button",
+                                         "Soul_Button",     "Activty_Button", "Lottery_Button",
+                                         "VIP_Button",      "Gift_Button"};
+
+}  // namespace
+
+engine::RefPtr<MainScene> MainScene::create() {
+    engine::RefPtr<MainScene> scene(new MainScene());
+    scene->createLayerMenu();
+    return scene;
+}
+
+MainScene::MainScene() {
+    engine::Director* director = engine::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    origin = director->getVisibleOrigin();
+    mapLevel = GlobalData::getInstance()->getLastLoginMapId();
+}
+
+MainScene::~MainScene() {
+    if (giftTimer_) LogoutSequence::forgetTimer(giftTimer_);
+    engine::Director* director = engine::Director::instanceIfAny();
+    if (!director || &director->getEventDispatcher() != dispatcher_) return;
+    for (engine::ListenerHandle handle : listeners_) dispatcher_->removeListener(handle);
+}
+
+engine::ListenerHandle MainScene::listen(const std::string& event, std::function<void()> callback) {
+    dispatcher_ = &engine::Director::getInstance()->getEventDispatcher();
+    engine::ListenerHandle handle = dispatcher_->addCustomListener(
+        event, [callback = std::move(callback)](const engine::EventCustom&) { callback(); }, 1);
+    listeners_.push_back(handle);
+    return handle;
+}
+
+void MainScene::removeListener(engine::ListenerHandle& handle) {
+    if (!handle) return;
+    if (dispatcher_) dispatcher_->removeListener(handle);
+    std::erase(listeners_, handle);
+    handle = 0;
+}
+
+void MainScene::createLayerMenu() {
+    role_ = GlobalData::getInstance()->getRoleData();
+
+    root_ = engine::ui::LayoutReader::load(kLayout, visibleSize);
+    root_->setPosition(origin);
+    addChild(root_);
+
+    // Each becomes the current layer of its kind, which the toast functions reach.
+    addChild(SystemTipsLayer::create(), SystemTipsLayer::kZOrder);
+    addChild(AttributeTipsLayer::create(), AttributeTipsLayer::kZOrder);
+    addChild(RichTipsLayer::create(), RichTipsLayer::kZOrder);
+
+    bindSummary();
+    bindButtons();
+    startLoopAnimations();
+    chargeButtonSwap();
+    setupNewcomerGift();
+    setupSevenDays();
+    registerListeners();
+
+    updateData();
+    showBattleLayer(mapLevel);
+    showChatLayer();
+    setFlyAnimation(seek<engine::Node>(root_, "Panel_BackGround"));
+    keypadEvent();
+    checkUpdate();
+
+    checkNewFlag();
+    listen("Check_New_Tip", [this] { checkNewFlag(); });
+    loginAgainListener_ = listen("Check_Login_Again", [this] { onLoginAgain(); });
+}
+
+void MainScene::bindSummary() {
+    roleSprite_ = seek<engine::Sprite>(root_, "Role_Sprite");
+    const int job = role_->getOccupation(), sex = role_->getSex();
+    if (auto frame = getPlayerImageName(job, sex)) roleSprite_->setSpriteFrame(*frame);
+    roleSprite_->setFlippedX(sex == 0);
+    auto breathe = engine::ScaleBy::create(0.5f, 1.01f);
+    auto shrink = engine::ScaleBy::create(0.5f, 0.98f);
+    roleSprite_->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(
+            {breathe.get(), breathe->reverse().get(), shrink.get(), shrink->reverse().get()})
+            .get()));
+
+    auto* panel = seek<engine::Node>(root_, "Panel_property");
+    if (auto frame = getHeadImageName(job, sex))
+        seek<engine::Sprite>(panel, "Player_Head")->setSpriteFrame(*frame);
+    nameLabel_ = seek<engine::ui::Text>(panel, "Name_Label");
+    levelLabel_ = seek<engine::ui::TextAtlas>(panel, "Level_Label");
+    powerLabel_ = seek<engine::ui::TextAtlas>(panel, "Power_Label");
+    vipLabel_ = seek<engine::ui::TextAtlas>(panel, "Vip_Label");
+    goldLabel_ = seek<engine::ui::Text>(panel, "Gold_Label");
+    gemLabel_ = seek<engine::ui::Text>(panel, "Gem_Label");
+    mapLabel = seek<engine::ui::Text>(panel, "Map_Label");
+    expProgress_ = seek<engine::ui::LoadingBar>(root_, "Exp_Progress");
+    expLabel_ = seek<engine::ui::Text>(root_, "Exp_Label");
+    chatBox_ = seek<engine::Node>(root_, "Chat_ScrollBox");
+}
+
+void MainScene::bindButtons() {
+    // Buttons without a handler open screens that are not part of the client yet; they
+    // keep their place and feedback until their screens come.
+    struct Entry {
+        const char* name;
+        Handler onPress;
+    };
+    constexpr Entry kButtons[] = {
+        {"Role_Button", nullptr},
+        {"map_pk_btn", &MainScene::onPkMap},
+        {"Role_Sub_Button", nullptr},
+        {"Battle_Button", &MainScene::onBattle},
+        {"Counterpart_Button", &MainScene::onNotOpenYet},
+        {"month_card", &MainScene::onNotOpenYet},
+        {"Newcomer_Button", nullptr},
+        {"Package_Button", nullptr},
+        {"Skill_Button", nullptr},
+        {"Shop_Button", nullptr},
+        {"Setting_Button", nullptr},
+        {"Mail_Button", nullptr},
+        {"Tripod_Button", nullptr},
+        {"Arena_Button", &MainScene::onArena},
+        {"Firstcharge_Button", nullptr},
+        {"Charge_Button", nullptr},
+        {"Soul_Button", &MainScene::onSoul},
+        {"Activty_Button", &MainScene::onNotOpenYet},
+        {"Lottery_Button", nullptr},
+        {"Sevendays_Button", nullptr},
+        {"VIP_Button", nullptr},
+        {"Guild_Button", &MainScene::onGuild},
+        {"Gift_Button", nullptr},
+        {"CheckIn_Button", nullptr},
+        {"Chat_Button", &MainScene::onChat},
+        {"Ranking_Button", nullptr},
+    };
+    for (const Entry& entry : kButtons) {
+        auto* button = seek<engine::ui::Button>(root_, entry.name);
+        button->setPressedActionEnabled(std::string_view(entry.name) != "Role_Button");
+        if (Handler onPress = entry.onPress)
+            button->addClickEventListener(
+                [this, onPress](engine::ui::Widget*) { (this->*onPress)(); });
+    }
+    for (const char* name : kBadgeButtons)
+        badges_[name] = seek<engine::Sprite>(seek<engine::Node>(root_, name), "Tips_Effect");
+
+    auto* bag = seek<engine::Node>(root_, "Package_Button");
+    packageBtnPos = bag->getParent()->convertToWorldSpace(bag->getPosition());
+    firstChargeButton_ = seek<engine::ui::Button>(root_, "Firstcharge_Button");
+    chargeButton_ = seek<engine::ui::Button>(root_, "Charge_Button");
+    newcomerButton_ = seek<engine::ui::Button>(root_, "Newcomer_Button");
+    giftTime_ = seek<engine::ui::Text>(newcomerButton_, "gift_time");
+}
+
+void MainScene::startLoopAnimations() {
+    struct Loop {
+        const char* parent;
+        const char* sprite;
+        const char* frames;
+        int count;
+        float delay;
+        bool behind;
+    };
+    constexpr Loop kLoops[] = {
+        {"main_power_title", "Attack_Effect", "fightingCapacity_%02d.png", 10, 0.08f, false},
+        {"Battle_Button", "Battle_Effect", "battle_%02d.png", 12, 0.08f, false},
+        {"Shop_Button", "Shop_Effect", "shop_%02d.png", 25, 0.15f, false},
+        {"Tripod_Button", "Tripod_Effect", "tripod_%02d.png", 12, 0.05f, false},
+        {"Panel_1", "Arena_Effect", "arena_%02d.png", 12, 0.08f, false},
+        {"Firstcharge_Button", "Firstcharge_Effect", "firstcharge_%02d.png", 10, 0.15f, true},
+        {"Charge_Button", "Charge_Effect", "charge_%02d.png", 11, 0.15f, false},
+        {"Soul_Button", "Soul_Effect", "soul_%02d.png", 12, 0.08f, false},
+        {"Sevendays_Button", "Firstcharge_Effect", "firstcharge_%02d.png", 10, 0.15f, true},
+        {"Guild_Button", "Guild_Effect", "family_%02d.png", 12, 0.15f, false},
+    };
+    for (const Loop& loop : kLoops) {
+        auto* sprite = seek<engine::Sprite>(seek<engine::Node>(root_, loop.parent), loop.sprite);
+        if (loop.behind) sprite->setLocalZOrder(-1);
+        loopFrames(sprite, loop.frames, loop.count, loop.delay);
+    }
+}
+
+void MainScene::chargeButtonSwap() {
+    // The first-charge offer stays up while it is open or its reward is still unclaimed.
+    const bool firstCharge = role_->getChargeDouble() || role_->getChargeFirst();
+    firstChargeButton_->setVisible(firstCharge);
+    chargeButton_->setVisible(!firstCharge);
+}
+
+void MainScene::setupSevenDays() {
+    const GlobalData* store = GlobalData::getInstance();
+    const long long serverNow = deviceSeconds() - store->getLoginTimeDifference();
+    const long long elapsed = serverNow - store->getServerOpenTime();
+    seek<engine::Node>(root_, "Sevendays_Button")
+        ->setVisible(elapsed >= 0 && elapsed < kSevenDayWindow);
+}
+
+void MainScene::registerListeners() {
+    listen("Have_Not_Join_Family", [this] { onHaveNotJoinFamily(); });
+    listen("RemoveFamilyListLayer", [this] { familyListLayer.reset(); });
+    listen("Open_Family", [this] { onOpenFamily(); });
+    listen("RemoveFamilyMineLayer", [this] { familyMineLayer.reset(); });
+    listen("Get_Chat_Msg", [this] { onChatMsg(); });
+    listen("Update_Main", [this] {
+        updateData();
+        chargeButtonSwap();
+    });
+    listen("Battle_Win", [this] { onBattleWin(); });
+}
+
+void MainScene::updateData() {
+    nameLabel_->setString(role_->getName());
+    levelLabel_->setString(int2string(role_->getLevel()));
+    powerLabel_->setString(int2string(role_->getPower()));
+    vipLabel_->setString(int2string(role_->getVip()));
+    goldLabel_->setString(int2string(role_->getGold()));
+    gemLabel_->setString(int2string(role_->getGem()));
+
+    const int exp = role_->getExp(), expMax = role_->getExp_max();
+    // A level without a maximum counts as full: there is nothing left to fill.
+    if (expMax <= 0 || exp >= expMax) {
+        expProgress_->setPercent(100);
+        char text[64];
+        std::snprintf(text, sizeof text, "%d/已满级 (100%%)", exp);
+        expLabel_->setString(text);
+        return;
+    }
+    const double percent = static_cast<double>(exp) / expMax * 100;
+    expProgress_->setPercent(static_cast<float>(percent));
+    char text[96];
+    std::snprintf(text, sizeof text, "%d/%d (%0.1f%%)", exp, expMax, percent);
+    expLabel_->setString(text);
+}
+
+void MainScene::hangsMapStatus() {
+    const GlobalData* store = GlobalData::getInstance();
+    auto name = mapNameOf(mapLevel);
+    if (!name) {
+        mapLabel->setString("");
+        return;
+    }
+    const char* format = mapLevel == store->getLastLoginMapId() ? "在[%s]挂机中" : "正赶往[%s]";
+    char text[256];
+    std::snprintf(text, sizeof text, format, name->c_str());
+    mapLabel->setString(text);
+}
+
+void MainScene::showBattleLayer(int level, bool isBossFight) {
+    mapLevel = level;
+    if (BattleLayer* battle = battleLayer.get()) {
+        battle->setVisible(true);
+        battle->setMapIndex(level, isBossFight);
+    } else {
+        // The build's call: the idle battle starts at once and runs hidden from here on.
+        auto created = BattleLayer::create();
+        created->createLayerMenu(level);
+        addChild(created);
+        battleLayer = created.get();
+        created->setVisible(false);
+        // The offline summary beside it comes with the offline battle screens.
+    }
+    battleLayer->setNewTipsState(newQuick, newBoss);
+    hangsMapStatus();
+}
+
+void MainScene::setArenaBattle(int ranking, const std::string& name, int level) {
+    BattleLayer* battle = battleLayer.get();
+    if (!battle) return;
+    battle->setVisible(true);
+    battle->setArenaBattle(ranking, name, level);
+}
+
+void MainScene::setFamilyBossBattle(int ranking, const std::string& name, const std::string& level,
+                                    const std::string& hp) {
+    BattleLayer* battle = battleLayer.get();
+    if (!battle) return;
+    battle->setVisible(true);
+    battle->setFamilyBossBattle(ranking, name, level, hp);
+}
+
+void MainScene::setRevengeFight(bool flag) {
+    BattleLayer* battle = battleLayer.get();
+    if (!battle) return;
+    battle->setVisible(true);
+    battle->setRevengeFight(flag);
+}
+
+void MainScene::setPKFight(bool flag, const std::string& name, int level) {
+    BattleLayer* battle = battleLayer.get();
+    if (!battle) return;
+    battle->setVisible(true);
+    battle->setPKFight(flag, name, level);
+}
+
+void MainScene::showChatLayer() {
+    // The world chat layer, made on the first call, comes with the chat screens; until then
+    // there is none to show.
+    engine::Node* chat = chatWholeLayer.get();
+    if (!chat) return;
+    chat->setPosition(0, 0);
+    chat->setVisible(true);
+}
+
+void MainScene::checkUpdate() {
+    addChild(UpdateCheckLayer::create(), kUpdateCheckZOrder);
+}
+
+void MainScene::setFlyAnimation(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    int tag = 1;
+    for (const Flight& flight : kFlights) {
+        auto bird = engine::Sprite::createWithSpriteFrameName("fly_01.png");
+        const engine::Vec2 start(size.width + 80, size.height * flight.startHeight);
+        bird->setPosition(start);
+        node->addChild(bird, 0, tag++);
+        loopFrames(bird, "fly_%02d.png", 7, 0.08f);
+        // Across to the upper left on a curve that sags first and climbs late.
+        engine::BezierConfig path;
+        path.controlPoint1 = engine::Vec2(size.width * 0.65f, start.y - size.height * 0.15f);
+        path.controlPoint2 = engine::Vec2(size.width * 0.30f, start.y + size.height * 0.05f);
+        path.endPosition = engine::Vec2(-100, size.height * 0.92f);
+        auto cycle = engine::Sequence::create(
+            {engine::DelayTime::create(flight.wait).get(),
+             engine::BezierTo::create(flight.duration, path).get(),
+             engine::Place::create(start).get(), engine::DelayTime::create(1).get()});
+        bird->runAction(engine::RepeatForever::create(cycle.get()));
+    }
+}
+
+void MainScene::keypadEvent() {
+    engine::Director::getInstance()->getEventDispatcher().addKeyListener(
+        this, [](engine::KeyCode key, bool pressed) {
+            if (key == engine::KeyCode::Back && !pressed) SdkApi::getInstance()->exitSdk();
+        });
+}
+
+void MainScene::checkNewFlag() {
+    const GlobalData* store = GlobalData::getInstance();
+    auto badge = [this](const char* button, bool on) {
+        engine::Sprite* sprite = badges_[button];
+        if (on)
+            showNewTipsEffect(sprite);
+        else
+            hideNewTipsEffect(sprite);
+    };
+    badge("Tripod_Button", store->getEquipItemCount() >= 20);
+    badge("Skill_Button", store->getToolsItemCountForId(ItemId::SkillDrug) >= 10);
+    badge("Soul_Button", store->getToolsItemCountForId(ItemId::SoulToken) > 0);
+
+    const bool boss = role_->getBossChallengeNum() > 0;
+    const bool quick = role_->getQuickBattleBuy() > 0;
+    newQuick = quick;
+    newBoss = boss;
+    badge("Battle_Button", boss || quick);
+    if (BattleLayer* battle = battleLayer.get()) battle->setNewTipsState(newQuick, newBoss);
+
+    badge("Arena_Button", role_->getChallengeNumber() > 0);
+    badge("Role_Sub_Button", store->checkHaveCanWearEquip());
+    bool vipGift = false;
+    for (int level = 0; level <= store->getRoleVip() && !vipGift; ++level) {
+        const VipXmlData* row = store->getVipXmlData(level);
+        vipGift = row && !row->getIsBuy();
+    }
+    badge("VIP_Button", vipGift);
+    badge("Lottery_Button", role_->getNewLuck() != 0);
+    badge("Gift_Button", role_->getNewAchieve() != 0);
+    badge("Activty_Button", role_->getNewActivity() != 0);
+    badge("Mail_Button", role_->getNewMail() != 0);
+}
+
+bool MainScene::passesGate(int key) {
+    OpenCheck check = checkOpen(key);
+    if (!check.open) showRichTips(tipsType::Open, check.message);
+    return check.open;
+}
+
+void MainScene::onPkMap() {
+    if (!passesGate(openKey::PkMap)) return;
+    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Check_New_Tip");
+    // The PK list and its request come with the PK screens.
+}
+
+void MainScene::onBattle() {
+    showBattleLayer(mapLevel);
+}
+
+void MainScene::onNotOpenYet() {
+    showRichTips(tipsType::System, "暂未开放");
+}
+
+void MainScene::onArena() {
+    // Past the gate the arena screen opens; it comes with the arena.
+    passesGate(openKey::Arena);
+}
+
+void MainScene::onSoul() {
+    // Past the gate the soul shop opens; it comes with the soul screens.
+    passesGate(openKey::SoulShop);
+}
+
+void MainScene::onGuild() {
+    // Past the gate the family request goes out; it comes with the family screens, whose
+    // answer events the hub already routes.
+    passesGate(openKey::Family);
+}
+
+void MainScene::onChat() {
+    showChatLayer();
+    if (!firstEnter) return;
+    firstEnter = false;
+    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Get_Chat_Msg");
+}
+
+void MainScene::onBattleWin() {
+    const GlobalData* store = GlobalData::getInstance();
+    const float fontSize = goldLabel_->getFontSize();
+    auto floatOn = [fontSize](engine::Node* parent, const std::string& text, engine::Vec2 at,
+                              engine::Vec2 anchor) {
+        auto label = engine::ui::Text::create(text, "", fontSize);
+        label->setTextColor(engine::Color4B(0, 255, 0, 255));
+        label->setCascadeOpacityEnabled(true);
+        label->setAnchorPoint(anchor);
+        label->setPosition(at);
+        parent->addChild(label);
+        label->runAction(engine::Sequence::create({engine::DelayTime::create(kGainShown).get(),
+                                                   engine::FadeOut::create(kGainFade).get(),
+                                                   engine::RemoveSelf::create().get()})
+                             .get());
+    };
+    char text[64];
+    std::snprintf(text, sizeof text, "经验+%d", store->getBattleResultExp());
+    const engine::Size bar = expProgress_->getContentSize();
+    floatOn(expProgress_, text, engine::Vec2(bar.width / 2, bar.height + 4), engine::Vec2(0.5f, 0));
+    std::snprintf(text, sizeof text, "+%d", store->getBattleResultGold());
+    const engine::Size gold = goldLabel_->getContentSize();
+    floatOn(goldLabel_, text, engine::Vec2(gold.width + 8, gold.height / 2), engine::Vec2(0, 0.5f));
+}
+
+void MainScene::onChatMsg() {
+    const long long now = deviceSeconds();
+    if (now - chatTime < kChatTickerGap) return;
+    chatTime = now;
+    ChatDataHandler* chat = chatHandler.get();
+    auto word = chat ? chat->getLastMsgWord() : std::nullopt;
+    if (!word) return;
+
+    // The sender's name is a run of its own: another player's text is never read as markup.
+    auto line = engine::ui::RichText::create();
+    engine::ui::RichElement name;
+    name.tag = 1;
+    name.color = engine::Color3B(255, 0, 0);
+    name.text = word->first + ": ";
+    name.fontSize = 20;
+    engine::ui::RichElement message;
+    message.tag = 2;
+    message.text = word->second;
+    message.fontSize = 20;
+    line->pushBackElement(name);
+    line->pushBackElement(message);
+    line->formatText();
+
+    const engine::Size box = chatBox_->getContentSize();
+    const float width = line->getContentSize().width;
+    line->setAnchorPoint(engine::Vec2(0, 1));
+    line->setPosition(box.width, box.height);
+    chatBox_->addChild(line);
+    const float distance = width + box.width;
+    line->runAction(
+        engine::Sequence::create(
+            {engine::MoveBy::create(distance / kChatTickerSpeed, engine::Vec2(-distance, 0)).get(),
+             engine::RemoveSelf::create().get()})
+            .get());
+}
+
+void MainScene::onHaveNotJoinFamily() {
+    if (FamilyDataHandler* family = familyHandler.get()) family->requestGetAllFamilyInfo();
+    // The family directory that this answer opens comes with the family screens.
+}
+
+void MainScene::onOpenFamily() {
+    // A directory that led here closes itself.
+    familyListLayer.reset();
+    if (familyMineLayer) {
+        engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Upgrade_FamilyInfo");
+    }
+    // Without an open family screen, the family's own screen opens; it comes with the
+    // family screens.
+}
+
+void MainScene::onLoginAgain() {
+    addChild(AlertLayer::create(), kAlertZOrder);
+    // A second push shows no second alert.
+    removeListener(loginAgainListener_);
+}
+
+void MainScene::setupNewcomerGift() {
+    readNewcomerProgress();
+    if (giftsClaimed_ >= kNewcomerGiftCount) {
+        newcomerButton_->setVisible(false);
+        return;
+    }
+    giftListener_ = listen("get_newcomer_gift", [this] {
+        showRichTips(tipsType::System, "领取成功");
+        readNewcomerProgress();
+    });
+    tickNewcomerGift();
+    // A timer rather than an action, so that log-out can stop it with the other countdowns.
+    giftTimer_ = newcomerButton_->schedule([this](float) { tickNewcomerGift(); }, 1.f,
+                                           engine::kRepeatForever, 1.f);
+    LogoutSequence::trackTimer(giftTimer_);
+}
+
+void MainScene::readNewcomerProgress() {
+    giftsClaimed_ = role_->getRoleExtendNumber("online_gift");
+    giftEndTime_.reset();
+    if (giftsClaimed_ >= kNewcomerGiftCount) return;
+    // Before the first claim there may be no count yet: the next gift is then the first.
+    const int next = std::max(giftsClaimed_, 0) + 1;
+    auto wait = newcomerGiftWait(next);
+    if (!wait) {
+        engine::log("MainScene: no wait for newcomer gift %d", next);
+        return;
+    }
+    giftEndTime_ = static_cast<long long>(role_->getRoleExtendNumber("online_gift_time")) + *wait;
+}
+
+void MainScene::tickNewcomerGift() {
+    if (giftsClaimed_ >= kNewcomerGiftCount) {
+        stopNewcomerGift();
+        return;
+    }
+    if (!giftEndTime_) return;
+    const long long remaining = *giftEndTime_ - deviceSeconds();
+    if (remaining > 0) {
+        giftTime_->setString(formatted("%02lld:%02lld:%02lld", remaining / 3600,
+                                       remaining % 3600 / 60, remaining % 60));
+    } else {
+        giftTime_->setString("可领取");
+    }
+}
+
+void MainScene::stopNewcomerGift() {
+    removeListener(giftListener_);
+    if (giftTimer_) {
+        newcomerButton_->unschedule(giftTimer_);
+        LogoutSequence::forgetTimer(giftTimer_);
+        giftTimer_ = 0;
+    }
+    newcomerButton_->stopAllActions();
+    newcomerButton_->setVisible(false);
+}
+
+long long MainScene::deviceSeconds() const {
+    return static_cast<long long>(std::floor(engine::Director::getInstance()->getEpochSeconds()));
+}
+
+}  // namespace mora

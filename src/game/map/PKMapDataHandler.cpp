@@ -1,0 +1,64 @@
+#include "src/game/map/PKMapDataHandler.h"
+
+#include "engine/core/Log.h"
+#include "native/ConfigTables.h"
+#include "native/TranscodingSend.h"
+
+namespace mora {
+namespace {
+
+engine::RefPtr<PKMapDataHandler>& instance() {
+    static engine::RefPtr<PKMapDataHandler> handler;
+    return handler;
+}
+
+}  // namespace
+
+PKMapDataHandler* PKMapDataHandler::getInstance() {
+    if (!instance()) instance() = engine::RefPtr<PKMapDataHandler>(new PKMapDataHandler());
+    return instance().get();
+}
+
+void PKMapDataHandler::destroyInstance() {
+    if (!instance()) return;
+    instance()->removeListeners();
+    instance().reset();
+}
+
+PKMapDataHandler::PKMapDataHandler() : cities_(readCities()) {
+    listen("Get_PK_Player", [this] { onPKPlayer(); });
+    listen("Get_PK_Record", [this] { onPKRecord(); });
+}
+
+std::vector<PKMapDataHandler::City> PKMapDataHandler::readCities() {
+    std::vector<City> cities;
+    auto rows = ConfigTables::loadTable("exploration_map");
+    if (!rows) {
+        engine::log("exploration_map: no usable table, no PK cities");
+        return cities;
+    }
+    for (const Json& row : *rows) {
+        City city;
+        bool ok = row.is_object() && JsonRead::field(row, "map_id", city.id) &&
+                  JsonRead::field(row, "map_name", city.name) &&
+                  JsonRead::field(row, "level", city.level) &&
+                  JsonRead::field(row, "fight", city.fight) &&
+                  JsonRead::field(row, "reward", city.reward);
+        if (!ok || city.id <= 0) {
+            engine::log("exploration_map: skipped an unusable row");
+            continue;
+        }
+        cities.push_back(std::move(city));
+    }
+    return cities;
+}
+
+void PKMapDataHandler::requestPKPlayerList() {
+    TranscodingSend::getInstance()->getPKFightPlayer();
+}
+
+void PKMapDataHandler::requestFightPlayer() {
+    if (target_) TranscodingSend::getInstance()->attackPKMapPlayer(*target_);
+}
+
+}  // namespace mora

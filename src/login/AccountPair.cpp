@@ -1,0 +1,32 @@
+#include "src/login/AccountPair.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/UserDefault.h"
+#include "engine/services/SecretStore.h"
+
+namespace mora {
+namespace {
+
+constexpr const char* kUsernameKey = "username";
+
+}  // namespace
+
+std::optional<AccountPair> AccountPair::loadSaved() {
+    AccountPair pair;
+    pair.username = engine::UserDefault::getInstance()->getStringForKey(kUsernameKey);
+    if (!nameLongEnough(pair.username)) return std::nullopt;
+    std::optional<std::string> secret = engine::SecretStore::instance().get(pair.username);
+    if (!secret) return std::nullopt;
+    pair.password = std::move(*secret);
+    if (!pair.valid()) return std::nullopt;
+    return pair;
+}
+
+void AccountPair::save(const AccountPair& pair) {
+    if (!pair.valid()) return;
+    engine::UserDefault::getInstance()->setStringForKey(kUsernameKey, pair.username);
+    if (!engine::SecretStore::instance().set(pair.username, pair.password))
+        engine::log("login: the password was not kept, no secret store takes it");
+}
+
+}  // namespace mora

@@ -1,0 +1,82 @@
+#include "src/login/RegisterLayer.h"
+
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/WidgetLookup.h"
+#include "native/TranscodingSend.h"
+#include "src/login/LoginScene.h"
+#include "src/moraDefine.h"
+#include "src/tips/ShowTips.h"
+
+namespace mora {
+
+using engine::ui::Button;
+using engine::ui::seek;
+
+std::optional<std::string> RegisterLayer::refusal(const std::string& username,
+                                                  const std::string& password,
+                                                  const std::string& repeated) {
+    if (username.find('"') != std::string::npos || username.find('\'') != std::string::npos)
+        return "名称不能包含引号";
+    if (!AccountPair::nameLongEnough(username)) return "账号长度必须大于4位";
+    if (!AccountPair::passwordLongEnough(password)) return "密码长度必须大于6位";
+    if (password != repeated) return "密码不一致";
+    return std::nullopt;
+}
+
+engine::RefPtr<RegisterLayer> RegisterLayer::create() {
+    engine::RefPtr<RegisterLayer> layer(new RegisterLayer());
+    layer->build();
+    return layer;
+}
+
+void RegisterLayer::build() {
+    engine::Director* director = engine::Director::getInstance();
+    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
+    root->setPosition(director->getVisibleOrigin());
+    addChild(root);
+
+    accountField_ = seek<engine::ui::TextField>(root, "Account_TextField");
+    passwordField_ = seek<engine::ui::TextField>(root, "Password_TextField");
+    makesureField_ = seek<engine::ui::TextField>(root, "Makesure_TextField");
+
+    engine::WeakPtr<RegisterLayer> self(this);
+    listeners_.add("Register_Success", [self] {
+        if (RegisterLayer* layer = self.get()) layer->onRegisterSuccess();
+    });
+    // A refusal keeps the screen as it is; "Error_Info" shows why.
+    listeners_.add("Register_Failed", [] {});
+
+    seek<Button>(root, "Register_Button")->addClickEventListener([this](engine::ui::Widget*) {
+        onRegister();
+    });
+    seek<Button>(root, "Back_Button")->addClickEventListener([this](engine::ui::Widget*) {
+        close();
+    });
+}
+
+void RegisterLayer::onRegister() {
+    account_ = AccountPair{accountField_->getString(), passwordField_->getString()};
+    if (auto tip = refusal(account_.username, account_.password, makesureField_->getString())) {
+        showRichTips(tipsType::System, *tip);
+        return;
+    }
+    TranscodingSend::getInstance()->registerAccount(account_.username, account_.password);
+}
+
+void RegisterLayer::onRegisterSuccess() {
+    if (!account_.valid()) return;
+    engine::RefPtr<RegisterLayer> keep(this);
+    if (auto* scene = dynamic_cast<LoginScene*>(getParent()))
+        scene->setAccountPassword(account_.username, account_.password);
+    close();
+}
+
+void RegisterLayer::close() {
+    listeners_.removeAll();
+    removeFromParent();
+}
+
+}  // namespace mora
