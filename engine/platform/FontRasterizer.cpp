@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -104,7 +106,13 @@ TTF_Font* FontRasterizer::font(const std::string& fontName, int size, int outlin
     TTF_Font* f = nullptr;
     if (!file.empty()) {
         int index = (system_ && file == system_->first) ? system_->second : 0;
-        f = TTF_OpenFontIndex(file.c_str(), size, index);
+        // The face is read from memory: opened from its file, SDL_ttf seeks and reads the
+        // file for every glyph it measures, which made each CJK log line cost a millisecond.
+        const std::vector<unsigned char>* bytes = fileBytes(file);
+        if (bytes && !bytes->empty()) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            if (rw) f = TTF_OpenFontIndexRW(rw, 1, size, index);
+        }
         if (!f)
             logOnce("font:" + file, "fonts: cannot open '%s': %s", file.c_str(), TTF_GetError());
     } else {
@@ -113,6 +121,15 @@ TTF_Font* FontRasterizer::font(const std::string& fontName, int size, int outlin
     if (f && outline > 0) TTF_SetFontOutline(f, outline);
     fonts_[key] = f;
     return f;
+}
+
+const std::vector<unsigned char>* FontRasterizer::fileBytes(const std::string& file) {
+    if (auto it = fileBytes_.find(file); it != fileBytes_.end()) return &it->second;
+    std::vector<unsigned char> data;
+    if (std::ifstream in{file, std::ios::binary}) {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return &fileBytes_.emplace(file, std::move(data)).first->second;
 }
 
 FontRasterizer::Metrics FontRasterizer::metrics(const std::string& fontName, int size) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/Image.h"
 
@@ -45,6 +46,9 @@ private:
     TTF_Font* font(const std::string& fontName, int size, int outline);
     std::string systemFont();
 
+    // Whole font files, kept for as long as the faces opened from them.
+    const std::vector<unsigned char>* fileBytes(const std::string& file);
+    std::map<std::string, std::vector<unsigned char>> fileBytes_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::optional<std::pair<std::string, int>> system_;  // file, face index
     uint64_t linesRendered_ = 0;
