@@ -123,7 +123,8 @@ TEST_F(BattleLayerTest, QueuedFightsGoOutOnePerSecondByPriorityThenTheOrdinaryOn
         EXPECT_EQ(fights(), expected[second]) << "second " << second + 1;
         EXPECT_FALSE(tip->isVisible());
     }
-    EXPECT_EQ(server.lastRequest("package")->text, "{\n\"role_id\":7,\n\"map_id\":3,\n\"type\":0\n}\n");
+    EXPECT_EQ(server.lastRequest("package")->text,
+              "{\n\"role_id\":7,\n\"map_id\":3,\n\"type\":0\n}\n");
     EXPECT_EQ(layer->getMapIndex(), 0);
 }
 
@@ -134,7 +135,8 @@ TEST_F(BattleLayerTest, ARefusedBossChallengeIsNotSentAgain) {
     layer->setBossFight(true, 1, "毒蛇谷", 10);
     app.advance(4.05);
     EXPECT_EQ(fights(), (StrList{"package:104", "setBattle:0", "setBattle:0", "setBattle:0"}));
-    EXPECT_EQ(server.lastRequest("package")->text, "{\n\"role_id\":7,\n\"map_id\":3,\n\"type\":1\n}\n");
+    EXPECT_EQ(server.lastRequest("package")->text,
+              "{\n\"role_id\":7,\n\"map_id\":3,\n\"type\":1\n}\n");
 
     // The ordinary record that finally comes is no boss win: the map stays.
     server.answer("setBattle", startBattle(record(hits({{5}}))));
@@ -150,13 +152,17 @@ struct BossCase {
     int expectedMap;
 };
 
+void PrintTo(const BossCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class BossOutcome : public BattleLayerTest, public ::testing::WithParamInterface<BossCase> {};
 
 TEST_P(BossOutcome, OnlyAWinOverTheNewestBossMovesTheHangUpMapOn) {
     const BossCase& c = GetParam();
     apply({change("roleMerge", {{"bossId", c.bossIdBefore}})});
-    server.answer("package",
-                  startBattle(record(hits({{5}})), {change("roleMerge", {{"bossId", c.bossIdAfter}})}));
+    server.answer("package", startBattle(record(hits({{5}})),
+                                         {change("roleMerge", {{"bossId", c.bossIdAfter}})}));
     open();
     layer->setMapIndex(c.bossMap, true);
     layer->setBossFight(true, 0, "某地", 10);
@@ -164,8 +170,8 @@ TEST_P(BossOutcome, OnlyAWinOverTheNewestBossMovesTheHangUpMapOn) {
     ASSERT_GT(startedAt, 0);
     EXPECT_EQ(layer->getMapIndex(), c.expectedMap);
     const bool moved = c.expectedMap != 0;
-    EXPECT_EQ(host->calls, moved ? StrList{"showBattleLayer:" + std::to_string(c.expectedMap)}
-                                 : StrList{});
+    EXPECT_EQ(host->calls,
+              moved ? StrList{"showBattleLayer:" + std::to_string(c.expectedMap)} : StrList{});
 
     // The next ordinary fight goes to the hang-up map, which it stores as the last map.
     advanceTo(startedAt + 2.2 + 11.1);
@@ -176,15 +182,16 @@ TEST_P(BossOutcome, OnlyAWinOverTheNewestBossMovesTheHangUpMapOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BossOutcome,
-    ::testing::Values(BossCase{"newest", 3, 4, 2, 3}, BossCase{"older", 6, 6, 2, 0},
-                      BossCase{"lost", 3, 3, 2, 0}, BossCase{"last map", 17, 18, 16, 0}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, BossOutcome,
+                         ::testing::Values(BossCase{"newest", 3, 4, 2, 3},
+                                           BossCase{"older", 6, 6, 2, 0},
+                                           BossCase{"lost", 3, 3, 2, 0},
+                                           BossCase{"last map", 17, 18, 16, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(BattleLayerTest, ANewRecordCutsTheReplayShort) {
     ASSERT_NO_FATAL_FAILURE(startFirstFight(record(hits({{11}, {12}, {13}}), "老虎")));

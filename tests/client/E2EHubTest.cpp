@@ -149,7 +149,7 @@ TEST_F(E2EHub, AFightPlaysBehindTheHubAndMovesItsSummary) {
         static_cast<long long>(app.epoch()) - role->getRoleExtendNumber("online_gift_time");
     ASSERT_GE(waited, 0);
     ASSERT_LT(waited, 60);
-    char left[16];
+    char left[48];
     std::snprintf(left, sizeof left, "00:%02lld:%02lld", (180 - waited) / 60, (180 - waited) % 60);
     EXPECT_EQ(text("gift_time"), left);
     const std::string goldBefore = text("Gold_Label");

@@ -213,7 +213,8 @@ TEST_F(FighterPanelTest, DoubleHitsAndStrikeBacksFloatTheirWordLate) {
         play({info(10, 11, kind, 15)});
         EXPECT_EQ(hitSounds, 0);
         EXPECT_EQ(at(11).hp->getString(), "105/120");
-        EXPECT_EQ(text(11, "Floating_Number", "Word_Label"), kind == AT::DOUBLE_HIT ? "连击" : "反震");
+        EXPECT_EQ(text(11, "Floating_Number", "Word_Label"),
+                  kind == AT::DOUBLE_HIT ? "连击" : "反震");
         app.advance(0.65);
         EXPECT_FALSE(effect(11, "Floating_Number")->isVisible());
         app.advance(0.1);

@@ -127,7 +127,8 @@ void BattleLayer::createLayerMenu(int level) {
     log_ = std::make_unique<BattleLog>(ui::seek<ui::Layout>(root_, "Panel_message"));
     wireButtons(root_.get());
 
-    engine::Vec2 centre = visibleOrigin_ + engine::Vec2(visibleSize_.width, visibleSize_.height) * 0.5f;
+    engine::Vec2 centre =
+        visibleOrigin_ + engine::Vec2(visibleSize_.width, visibleSize_.height) * 0.5f;
     auto picture = [&](const char* name, float above) {
         auto sprite = engine::Sprite::create();
         sprite->setName(name);
@@ -165,7 +166,8 @@ void BattleLayer::wireButtons(engine::Node* root) {
                              "Quick_Button", "Setting_Button"}) {
         ui::seek<ui::Button>(root, name);
     }
-    quickTips_ = ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Quick_Button"), "Tips_Effect");
+    quickTips_ =
+        ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Quick_Button"), "Tips_Effect");
     bossTips_ = ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Boss_Button"), "Tips_Effect");
 }
 
@@ -472,7 +474,8 @@ void BattleLayer::playPicture(const std::string& name) {
     sprite->setVisible(true);
     sprite->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.5f).get(),
-         engine::Spawn::create({engine::ScaleBy::create(1, 1.2f).get(), engine::FadeIn::create(1).get()})
+         engine::Spawn::create(
+             {engine::ScaleBy::create(1, 1.2f).get(), engine::FadeIn::create(1).get()})
              .get(),
          engine::ScaleTo::create(0.5f, 1).get(), engine::Hide::create().get()}));
 }

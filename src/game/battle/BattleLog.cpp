@@ -31,8 +31,9 @@ void BattleLog::addLine(const BattleSentence& sentence) {
     float height = kLineHeight;
     if (natural.width > area.width - kWrapMargin && area.width > 0)
         height = std::ceil(natural.width / area.width) * natural.height;
-    text->ignoreContentAdaptWithSize(false);
+    // Size first: the runs are then laid out once, in the fixed box.
     text->setContentSize(engine::Size(area.width, height));
+    text->ignoreContentAdaptWithSize(false);
     text->setAnchorPoint(engine::Vec2(0, 0));
     text->setPosition(kLeft, 0);
     area_->addChild(text.get());

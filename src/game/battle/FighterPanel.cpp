@@ -30,8 +30,8 @@ int monsterHeadId(int id) {
 
 // HP and MP sums stay within an int however large the record's numbers are.
 int clampedSum(long long a, long long b) {
-    return static_cast<int>(std::clamp(a + b, static_cast<long long>(INT_MIN),
-                                       static_cast<long long>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 std::string ratioText(long long current, long long maximum) {
@@ -103,7 +103,8 @@ const BattleFighterTable& FighterPanel::getRoleData(const GlobalData& store,
     for (auto& side : widgets_) {
         for (Widgets& w : side) {
             // A record that cut the last one short finds its fighters mid-move.
-            while (w.widget->getActionByTag(kFighterMoveTag)) w.widget->stopActionByTag(kFighterMoveTag);
+            while (w.widget->getActionByTag(kFighterMoveTag))
+                w.widget->stopActionByTag(kFighterMoveTag);
             w.widget->setPosition(w.home);
             w.widget->setVisible(false);
         }
@@ -133,7 +134,8 @@ const BattleFighterTable& FighterPanel::getRoleData(const GlobalData& store,
         if (team == PlayerType::ENEMY && sentences) sentences->setEnemyMsg(fighter.name);
 
         if (fighter.roleTypes == PlayerType::SELF) {
-            auto head = getHeadImageName(store.getBattleRoleOccupation(i), store.getBattleRoleSex(i));
+            auto head =
+                getHeadImageName(store.getBattleRoleOccupation(i), store.getBattleRoleSex(i));
             if (head) w->head->setSpriteFrame(*head);
         } else if (fighter.roleTypes == PlayerType::ENEMY) {
             w->head->setSpriteFrame(std::to_string(monsterHeadId(store.getBattleRoleTag(i))) +

@@ -51,7 +51,8 @@ public:
 
     void resetBuffLabel();
     // Builds the fighters of the store's record; every enemy's name goes to the sentences.
-    const BattleFighterTable& getRoleData(const GlobalData& store, BattleWordDataHandler* sentences);
+    const BattleFighterTable& getRoleData(const GlobalData& store,
+                                          BattleWordDataHandler* sentences);
     void showBattleEffect(const std::vector<BattleActionInfo>& infos);
     void setBuffLabel();
     void setBuffRoundTime();

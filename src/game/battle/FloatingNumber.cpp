@@ -30,8 +30,9 @@ std::optional<FloatingNumber> FloatingNumber::forAction(const BattleActionInfo& 
     const float healX = enemyTarget ? -180.f : 80.f;
     switch (info.type) {
         case ActionType::HP_CHANGE:
-            if (info.value >= 0) return FloatingNumber{"", "-" + magnitude(info.value), kRed,
-                                                       engine::Vec2(-20, 0), 0};
+            if (info.value >= 0)
+                return FloatingNumber{"", "-" + magnitude(info.value), kRed, engine::Vec2(-20, 0),
+                                      0};
             if (nearSkill(info.passiveSkill, 360001))
                 return FloatingNumber{"噬血术", "+" + magnitude(info.value), kGreen,
                                       engine::Vec2(healX, 40), 0.5f};

@@ -39,10 +39,11 @@ engine::RefPtr<engine::Action> makeLunge(bool ownSide) {
 }
 
 engine::RefPtr<engine::Action> makeShake() {
-    auto once = engine::Sequence::create({engine::MoveBy::create(0.05f, engine::Vec2(-5, 0)).get(),
-                                          engine::MoveBy::create(0.05f, engine::Vec2(5, 0)).get(),
-                                          engine::MoveBy::create(0.05f, engine::Vec2(5, 0)).get(),
-                                          engine::MoveBy::create(0.05f, engine::Vec2(-5, 0)).get()});
+    auto once =
+        engine::Sequence::create({engine::MoveBy::create(0.05f, engine::Vec2(-5, 0)).get(),
+                                  engine::MoveBy::create(0.05f, engine::Vec2(5, 0)).get(),
+                                  engine::MoveBy::create(0.05f, engine::Vec2(5, 0)).get(),
+                                  engine::MoveBy::create(0.05f, engine::Vec2(-5, 0)).get()});
     return tagged(engine::Repeat::create(once.get(), 2));
 }
 
@@ -59,8 +60,9 @@ engine::RefPtr<engine::Sprite> makeHitSprite(bool withSkill, bool enemyTarget) {
     }
     float x = withSkill ? 100.f : -20.f;
     sprite->setPosition(enemyTarget ? x : -x, 0);
-    sprite->runAction(engine::Sequence::create(
-        {engine::Animate::create(std::move(names), delay).get(), engine::RemoveSelf::create().get()}));
+    sprite->runAction(
+        engine::Sequence::create({engine::Animate::create(std::move(names), delay).get(),
+                                  engine::RemoveSelf::create().get()}));
     return sprite;
 }
 

@@ -8,7 +8,7 @@
 namespace mora {
 
 // Every move of a fighter widget carries this tag, so a new move can stop the running ones.
-inline constexpr int kFighterMoveTag = 4112;
+inline constexpr int kFighterMoveTag = 8801;
 
 // A hit between the sides (or a dodge or a critical hit) that took HP, not a heal.
 bool isHitAction(const BattleActionInfo& info);
