@@ -43,7 +43,8 @@ constexpr int eREC_MapNotExist = 2010;
 constexpr int eREC_NotEnoughGold = 3000;
 constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
-constexpr int eREC_UpgradeNotAllowed = 3014;
+// A skill at its top level, or a line the role has not learned.
+constexpr int eREC_SkillCannotRise = 3029;
 constexpr int eREC_ItemNotEnough = 3020;
 
 // Codes of this service beyond the shared table.

@@ -90,7 +90,7 @@ bool SkillRules::upSkillLevel(const Request& request, RoleRow& role, Answer& ans
     };
     const GameConfig::SkillLevel* next = nextOf(*row);
     if (!learned || !next) {
-        answer.error(eREC_UpgradeNotAllowed);
+        answer.error(eREC_SkillCannotRise);
         return false;
     }
     const int64_t roleLevel = intOf(record, "level");

@@ -60,6 +60,12 @@ constexpr std::array errorTexts{
     ErrorText{eREC_ItemAssociateNotEnough, "缺少开启宝箱的钥匙"},
     ErrorText{eREC_ItemError, "道具错误"},
     ErrorText{eREC_PetError, "天魂错误"},
+    ErrorText{eREC_RoleNameTaken, "该角色名已被使用"},
+    ErrorText{eREC_UnknownRequest, "暂不支持该操作"},
+    ErrorText{eREC_NotEntered, "尚未进入游戏服务器"},
+    ErrorText{eREC_NoFreeBossChallenge, "今日免费挑战次数已用完"},
+    ErrorText{eREC_NoQuickBattle, "快速战斗次数不足"},
+    ErrorText{eREC_SkillCannotRise, "该技能已达上限或尚未学会"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

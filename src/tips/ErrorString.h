@@ -72,6 +72,13 @@ inline constexpr int eREC_ItemNotEnough = 3020;
 inline constexpr int eREC_ItemAssociateNotEnough = 3021;
 inline constexpr int eREC_ItemError = 3022;
 inline constexpr int eREC_PetError = 3023;
+// Codes the local service adds beyond the table above.
+inline constexpr int eREC_RoleNameTaken = 3024;
+inline constexpr int eREC_UnknownRequest = 3025;
+inline constexpr int eREC_NotEntered = 3026;
+inline constexpr int eREC_NoFreeBossChallenge = 3027;
+inline constexpr int eREC_NoQuickBattle = 3028;
+inline constexpr int eREC_SkillCannotRise = 3029;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

@@ -17,7 +17,9 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_ServerError; code <= eREC_SilenceRole; ++code) named.insert(code);
     for (int code = eREC_UsernameInvalid; code <= eREC_MapNotExist; ++code) named.insert(code);
     for (int code = eREC_NotEnoughGold; code <= eREC_PetError; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 56u);
+    // The local service's own codes.
+    for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
+    EXPECT_EQ(named.size(), 62u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
