@@ -32,7 +32,8 @@ TEST(ErrorString, KnownAndUnknownCodes) {
     EXPECT_EQ(mora::getErrorString(12004), "密码错误");
     EXPECT_EQ(mora::getErrorString(3001), "元宝不足");
     EXPECT_EQ(mora::getErrorString(10001), "与服务器的连接已断开，请检查网络");
-    EXPECT_EQ(mora::getErrorString(3024), std::nullopt);
+    EXPECT_EQ(mora::getErrorString(3024), "该角色名已被使用");
+    EXPECT_EQ(mora::getErrorString(3099), std::nullopt);
     EXPECT_EQ(mora::getErrorString(0), std::nullopt);
     EXPECT_EQ(mora::getErrorString(-1000), std::nullopt);
 }
