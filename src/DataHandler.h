@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Ref.h"
+#include "src/ListenerList.h"
 
 namespace mora {
 
@@ -25,12 +25,7 @@ protected:
     void removeListeners();
 
 private:
-    engine::EventDispatcher* currentDispatcher() const;
-
-    // Handles belong to the dispatcher they were made in; a later director's dispatcher
-    // (tests make one per case) never sees them.
-    engine::EventDispatcher* dispatcher_ = nullptr;
-    std::vector<engine::ListenerHandle> listeners_;
+    ListenerList listeners_;
 };
 
 }  // namespace mora

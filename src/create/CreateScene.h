@@ -3,7 +3,7 @@
 // three classes and a sex, a typed or random name, and the creation request; the server's
 // "Start_Main" leads to the loading scene.
 #include "engine/core/Node.h"
-#include "src/login/ListenerList.h"
+#include "src/ListenerList.h"
 
 namespace engine {
 class Sprite;

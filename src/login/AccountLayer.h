@@ -4,7 +4,7 @@
 // scene, which logs in with it and saves it once a server is entered.
 #include "engine/core/Node.h"
 #include "src/login/AccountPair.h"
-#include "src/login/ListenerList.h"
+#include "src/ListenerList.h"
 
 namespace engine::ui {
 class TextField;

@@ -11,7 +11,7 @@
 #include "engine/services/HttpClient.h"
 #include "native/GameServerData.h"
 #include "src/login/AccountPair.h"
-#include "src/login/ListenerList.h"
+#include "src/ListenerList.h"
 #include "src/update/UpdateHost.h"
 
 namespace engine {

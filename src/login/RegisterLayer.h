@@ -7,7 +7,7 @@
 
 #include "engine/core/Node.h"
 #include "src/login/AccountPair.h"
-#include "src/login/ListenerList.h"
+#include "src/ListenerList.h"
 
 namespace engine::ui {
 class TextField;

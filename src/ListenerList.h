@@ -1,6 +1,6 @@
 #pragma once
-// The named-event listeners one screen registered, removed together when it closes. Only
-// these handles go: other owners of the same event keep theirs.
+// The named-event listeners one owner (a screen, a data handler) registered, removed together
+// when it closes. Only these handles go: other owners of the same event keep theirs.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +21,15 @@ public:
     void removeAll();
     bool empty() const { return handles_.empty(); }
     size_t size() const { return handles_.size(); }
+    // How many of the handles the running dispatcher still holds.
+    size_t liveCount() const;
 
 private:
+    engine::EventDispatcher* owningDispatcher() const;
+
+    // Handles belong to the dispatcher they were made in; a later director's dispatcher
+    // (tests make one per case) never sees them.
+    engine::EventDispatcher* dispatcher_ = nullptr;
     std::vector<engine::ListenerHandle> handles_;
 };
 
