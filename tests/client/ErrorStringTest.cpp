@@ -41,7 +41,7 @@ TEST(ErrorString, KnownAndUnknownCodes) {
 TEST(ErrorInfo, MessageMustBeAWholeCode) {
     EXPECT_EQ(mora::ErrorInfo::tipsText("3000"), "金币不足");
     for (const char* message :
-         {"", " 3000", "3000 ", "+3000", "3000x", "0x10", "99999999999", "4294970296", "3024"}) {
+         {"", " 3000", "3000 ", "+3000", "3000x", "0x10", "99999999999", "4294970296", "3099"}) {
         EXPECT_EQ(mora::ErrorInfo::tipsText(message), std::nullopt) << message;
     }
 }
