@@ -28,6 +28,7 @@ public:
             if (t) SDL_DestroyTexture(t);
     }
     SDL_Texture* textures[4] = {};  // plain, mirrored left-right, upside down, both
+    bool opaque = false;            // every pixel has full alpha
 
 private:
     std::weak_ptr<bool> alive_;
@@ -141,6 +142,9 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture, int mirror) {
     if (!h) {
         auto handle = std::make_unique<SdlTextureHandle>(alive_);
         h = handle.get();
+        h->opaque = true;
+        for (size_t i = 3; i < img.pixels.size() && h->opaque; i += 4)
+            h->opaque = img.pixels[i] == 255;
         texture.setHandle(id_, std::move(handle));
     }
     h->textures[mirror] = t;
@@ -178,6 +182,11 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
         }
         SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(t, tint.a);
+        // An opaque picture drawn at full alpha needs no blending: the software renderer then
+        // copies plain pixels (backgrounds, figures), by far its fastest path.
+        auto* handle = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
+        SDL_SetTextureBlendMode(t, handle && handle->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND);
         if (flip == 0)
             SDL_RenderCopy(renderer_, t, &src, &dst);
         else
