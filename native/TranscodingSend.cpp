@@ -183,6 +183,9 @@ void TranscodingSend::soulAllResolve(int grade) {
 void TranscodingSend::getChatWorldMsg() {
     send("getChatWorldMsg", Json::object());
 }
+void TranscodingSend::sendChatMsg(const std::string& text) {
+    send("sendChatMsg", {{"text", text}});
+}
 void TranscodingSend::openMail() {
     send("openMail", Json::object());
 }

@@ -91,6 +91,8 @@ public:
 
     // Openings of other features the hub calls.
     void getChatWorldMsg();
+    // A world message, the player's text as typed.
+    void sendChatMsg(const std::string& text);
     void openMail();
     void openFamily();
     void getAllFamilyInfo();

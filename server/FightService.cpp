@@ -218,6 +218,7 @@ Answer FightService::mapFight(const void* session, int64_t roleId, const Request
     save(sheet);
     tx.commit();
     pacer_.sent(session, now, outcome->record.replayTicks());
+    if (lootListener_) lootListener_(sheet.row, static_cast<int>(*index), outcome->loot);
     return compose(Answer(request.seq), sheet, before, delivery);
 }
 
@@ -272,6 +273,7 @@ Answer FightService::bossFight(const void* session, int64_t roleId, const Reques
     save(sheet);
     tx.commit();
     pacer_.sent(session, now, outcome->record.replayTicks());
+    if (lootListener_) lootListener_(sheet.row, static_cast<int>(*bossNumber - 1), outcome->loot);
     return compose(Answer(request.seq, kMapBossCode), sheet, before, delivery);
 }
 

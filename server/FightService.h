@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -42,6 +43,11 @@ public:
     // A session ends: the role is last seen now.
     void left(const void* session, int64_t roleId);
 
+    // Hears what each map fight and map-boss fight dropped on its map, after it was saved.
+    using LootListener =
+        std::function<void(const RoleRow& role, int mapIndex, const Drops::Loot& loot)>;
+    void setLootListener(LootListener listener) { lootListener_ = std::move(listener); }
+
     Answer mapFight(const void* session, int64_t roleId, const Request& request);
     Answer bossFight(const void* session, int64_t roleId, const Request& request);
     Answer quickBattle(int64_t roleId, const Request& request);
@@ -75,6 +81,7 @@ private:
     FightRunner runner_;
     FightPacer pacer_;
     FightRandom random_;
+    LootListener lootListener_;
 };
 
 }  // namespace mserver

@@ -51,6 +51,11 @@ GameServer::GameServer(Context context)
     addEnteredOp("package:104", true, &GameServer::fightMapBoss);
     addEnteredOp("setQuickBattle", true, &GameServer::setQuickBattle);
     addEnteredOp("setBattleSettings", true, &GameServer::setBattleSettings);
+    addEnteredOp("getChatWorldMsg", true, &GameServer::getChatWorldMsg);
+    addEnteredOp("sendChatMsg", true, &GameServer::sendChatMsg);
+    fights_.setLootListener([this](const RoleRow& role, int mapIndex, const Drops::Loot& loot) {
+        noticeDrops(role, mapIndex, loot);
+    });
     // The client tells that it finished replaying a fight; nothing here waits for it, and it
     // gets no answer.
     addOp("gameTheEnd", [](const ConnectionPtr&, const Request&) {});
@@ -231,6 +236,49 @@ void GameServer::setQuickBattle(const ConnectionPtr& connection, const Request& 
 
 void GameServer::setBattleSettings(const ConnectionPtr& connection, const Request& request) {
     reply(connection, fights_.battleSettings(connection->roleId, request));
+}
+
+void GameServer::getChatWorldMsg(const ConnectionPtr& connection, const Request& request) {
+    Answer answer(request.seq);
+    answer.change("chat", chat_.toJson());
+    reply(connection, answer.event("Get_Chat_Msg"));
+}
+
+void GameServer::sendChatMsg(const ConnectionPtr& connection, const Request& request) {
+    ArgReader args(request.args);
+    auto text = args.text("text", ChatStore::kMaxTextBytes);
+    Answer answer(request.seq);
+    if (!args.ok() || !ChatStore::acceptableText(*text)) {
+        reply(connection, answer.error(eREC_InvalidParameter));
+        return;
+    }
+    RoleRow role = requireRole(*connection);
+    ChatStore::Message message;
+    message.type = ChatStore::WorldNotice;
+    message.name = role.name;
+    message.senderRoleId = role.roleId;
+    message.senderVipLevel = recordInt(parseStored(role.record), "vip");
+    message.msg = std::move(*text);
+    message.time = ctx_.clock();
+    chat_.addWorld(std::move(message));
+    reply(connection, answer.event("Send_Chat_Msg"));
+}
+
+void GameServer::noticeDrops(const RoleRow& role, int mapIndex, const Drops::Loot& loot) {
+    constexpr int kNotableColor = 5;
+    for (const json* pieces : {&loot.kept, &loot.sold}) {
+        for (const json& piece : *pieces) {
+            const int equipId = static_cast<int>(recordInt(piece, "equipId"));
+            const Drops::Template* t = ctx_.battle.drops.equipment(equipId);
+            if (!t || t->color < kNotableColor) continue;
+            ChatStore::Message notice;
+            notice.name = "系统";
+            notice.senderRoleId = role.roleId;
+            notice.msg = ChatStore::dropNotice(role.name, mapIndex, equipId);
+            notice.time = ctx_.clock();
+            chat_.addSystemNotice(std::move(notice));
+        }
+    }
 }
 
 void GameServer::skillRequest(const ConnectionPtr& connection, const Request& request) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "server/BattleTables.h"
+#include "server/ChatStore.h"
 #include "server/Clock.h"
 #include "server/FightService.h"
 #include "server/GameServerInfo.h"
@@ -19,7 +20,7 @@ class NameGenerator;
 class SessionRegistry;
 
 // One game server: entering with a user id, role creation and random names, the ranking
-// boards, the learned skills and the fights. Every request but "enter" needs an entered user.
+// boards, the learned skills, the fights and the world chat. Every request but "enter" needs an entered user.
 class GameServer : public RequestServer {
 public:
     struct Context {
@@ -55,6 +56,10 @@ private:
     void fightMapBoss(const ConnectionPtr& connection, const Request& request);
     void setQuickBattle(const ConnectionPtr& connection, const Request& request);
     void setBattleSettings(const ConnectionPtr& connection, const Request& request);
+    void getChatWorldMsg(const ConnectionPtr& connection, const Request& request);
+    void sendChatMsg(const ConnectionPtr& connection, const Request& request);
+    // A notable piece (the best quality) found in a fight on a map becomes a system notice.
+    void noticeDrops(const RoleRow& role, int mapIndex, const Drops::Loot& loot);
 
     // Adds a handler that answers "not entered" (or "no role") unless the connection has one.
     void addEnteredOp(const std::string& op, bool needsRole,
@@ -66,6 +71,7 @@ private:
 
     Context ctx_;
     FightService fights_;
+    ChatStore chat_;
     std::unordered_set<const Connection*> playing_;
 };
 

@@ -24,7 +24,10 @@
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
 #include "src/game/battle/BattleLayer.h"
+#include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/chat/ChatDataHandler.h"
+#include "src/game/chat/ChatTicker.h"
+#include "src/game/chat/ChatWholeLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/moraDefine.h"
@@ -182,6 +185,7 @@ void MainScene::bindSummary() {
     expProgress_ = seek<engine::ui::LoadingBar>(root_, "Exp_Progress");
     expLabel_ = seek<engine::ui::Text>(root_, "Exp_Label");
     chatBox_ = seek<engine::Node>(root_, "Chat_ScrollBox");
+    chatTicker_ = std::make_unique<ChatTicker>(chatBox_);
 }
 
 void MainScene::bindButtons() {
@@ -342,7 +346,10 @@ void MainScene::showBattleLayer(int level, bool isBossFight) {
         addChild(created);
         battleLayer = created.get();
         created->setVisible(false);
-        // The offline summary beside it comes with the offline battle screens.
+        // The offline summary beside it shows itself when a summary arrives.
+        auto offline = BattleOfflineLayer::create();
+        offline->setVisible(false);
+        addChild(offline);
     }
     battleLayer->setNewTipsState(newQuick, newBoss);
     hangsMapStatus();
@@ -378,12 +385,18 @@ void MainScene::setPKFight(bool flag, const std::string& name, int level) {
 }
 
 void MainScene::showChatLayer() {
-    // The world chat layer, made on the first call, comes with the chat screens; until then
-    // there is none to show.
-    engine::Node* chat = chatWholeLayer.get();
-    if (!chat) return;
+    // The world chat layer is made hidden on the first call and only shown afterwards.
+    auto* chat = dynamic_cast<ChatScreen*>(chatWholeLayer.get());
+    if (!chat) {
+        auto made = ChatWholeLayer::create();
+        addChild(made.get());
+        chatWholeLayer = made.get();
+        made->clear();
+        return;
+    }
     chat->setPosition(0, 0);
     chat->setVisible(true);
+    chat->onEnter();
 }
 
 void MainScene::checkUpdate() {
@@ -522,39 +535,8 @@ void MainScene::onBattleWin() {
 }
 
 void MainScene::onChatMsg() {
-    const long long now = deviceSeconds();
-    if (now - chatTime < kChatTickerGap) return;
-    chatTime = now;
-    ChatDataHandler* chat = chatHandler.get();
-    auto word = chat ? chat->getLastMsgWord() : std::nullopt;
-    if (!word) return;
-
-    // The sender's name is a run of its own: another player's text is never read as markup.
-    auto line = engine::ui::RichText::create();
-    engine::ui::RichElement name;
-    name.tag = 1;
-    name.color = engine::Color3B(255, 0, 0);
-    name.text = word->first + ": ";
-    name.fontSize = 20;
-    engine::ui::RichElement message;
-    message.tag = 2;
-    message.text = word->second;
-    message.fontSize = 20;
-    line->pushBackElement(name);
-    line->pushBackElement(message);
-    line->formatText();
-
-    const engine::Size box = chatBox_->getContentSize();
-    const float width = line->getContentSize().width;
-    line->setAnchorPoint(engine::Vec2(0, 1));
-    line->setPosition(box.width, box.height);
-    chatBox_->addChild(line);
-    const float distance = width + box.width;
-    line->runAction(
-        engine::Sequence::create(
-            {engine::MoveBy::create(distance / kChatTickerSpeed, engine::Vec2(-distance, 0)).get(),
-             engine::RemoveSelf::create().get()})
-            .get());
+    chatTicker_->onChatMsg(deviceSeconds());
+    chatTime = chatTicker_->chatTime();
 }
 
 void MainScene::onHaveNotJoinFamily() {

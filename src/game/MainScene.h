@@ -5,6 +5,7 @@
 // current by listening to the native layer's events (summary, badges, gains, countdown).
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class TextAtlas;
 namespace mora {
 
 class BattleLayer;
+class ChatTicker;
 class RoleData;
 
 // World position of the hub's bag button, written by the hub's build; the lottery flies the
@@ -144,6 +146,7 @@ private:
     engine::ui::LoadingBar* expProgress_ = nullptr;
     engine::ui::Text* expLabel_ = nullptr;
     engine::Node* chatBox_ = nullptr;
+    std::unique_ptr<ChatTicker> chatTicker_;
     engine::ui::Button* firstChargeButton_ = nullptr;
     engine::ui::Button* chargeButton_ = nullptr;
     engine::ui::Button* newcomerButton_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/WidgetLookup.h"
 #include "src/game/battle/BattleLayer.h"
+#include "src/game/battle/BattleOfflineLayer.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "src/tips/SystemTipsLayer.h"
 #include "src/update/UpdateCheckLayer.h"
@@ -95,6 +96,12 @@ TEST_F(MainSceneTest, BuildAddsItsLayersAnimationsAndFlights) {
     EXPECT_EQ(hub->battleLayer->getParent(), hub.get());
     EXPECT_FALSE(hub->battleLayer->isVisible());
     EXPECT_EQ(childrenOf<mora::BattleLayer>(hub.get()), 1u);
+    // And the offline summary beside it, hidden until a summary arrives.
+    ASSERT_EQ(childrenOf<mora::BattleOfflineLayer>(hub.get()), 1u);
+    for (const auto& child : hub->getChildren())
+        if (dynamic_cast<mora::BattleOfflineLayer*>(child.get())) {
+            EXPECT_FALSE(child->isVisible());
+        }
 
     engine::Node* bag = app.find("Package_Button");
     EXPECT_EQ(mora::packageBtnPos, bag->getParent()->convertToWorldSpace(bag->getPosition()));

@@ -153,8 +153,8 @@ TEST_F(RegistryFixture, TheChatHandlerCopiesEachPollAndGivesTheLastMessage) {
         {FakeServer::event("Get_Chat_Msg")}));
     app.step(2);
     EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(mora::chatHandler->getWorldItems().size(), 2u);
-    EXPECT_EQ(mora::chatHandler->getSystemItems().size(), 1u);
+    EXPECT_EQ(mora::chatHandler->getChatWorldElementList().size(), 2u);
+    EXPECT_EQ(mora::chatHandler->getChatSystemElementList().size(), 1u);
     auto last = mora::chatHandler->getLastMsgWord();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->first, "乙");

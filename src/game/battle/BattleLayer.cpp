@@ -17,8 +17,11 @@
 #include "src/MapName.h"
 #include "src/NetSupport.h"
 #include "src/game/battle/BattleHost.h"
+#include "src/game/battle/BattleSettingsLayer.h"
 #include "src/game/battle/BattleWordDataHandler.h"
+#include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/effect/Effect.h"
+#include "src/game/map/MapLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -30,6 +33,8 @@ namespace ui = engine::ui;
 constexpr const char* kAttackEffectPlist = "ui/other/attackEffect.plist";
 constexpr const char* kAttackEffectImage = "ui/other/attackEffect.png";
 constexpr int kPictureZ = 20;
+// Quick battle and the auto-sell settings open over the pictures.
+constexpr int kChildScreenZ = 30;
 
 engine::EventDispatcher& dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -160,15 +165,38 @@ void BattleLayer::wireButtons(engine::Node* root) {
     ui::seek<ui::Button>(root, "Boss_Button")->addClickEventListener([](ui::Widget*) {
         showRichTips(tipsType::System, "暂未开放");
     });
-    // The bag, skill and tripod screens, the map choice and the PK list, quick battle and
-    // the auto-sell settings are opened from here once those screens exist.
-    for (const char* name : {"Package_Button", "Skill_Button", "Tripod_Button", "Selectmap_Button",
-                             "Quick_Button", "Setting_Button"}) {
+    ui::seek<ui::Button>(root, "Selectmap_Button")->addClickEventListener([this](ui::Widget*) {
+        dispatcher().dispatchCustom("Check_New_Tip");
+        openMapChoice();
+    });
+    ui::seek<ui::Button>(root, "Quick_Button")->addClickEventListener([this](ui::Widget*) {
+        auto quick = QuickBattleLayer::create();
+        addChild(quick.get(), kChildScreenZ);
+        quick->createLayerMenu(0, index_);
+    });
+    ui::seek<ui::Button>(root, "Setting_Button")->addClickEventListener([this](ui::Widget*) {
+        addChild(BattleSettingsLayer::create().get(), kChildScreenZ);
+    });
+    // The bag, skill and tripod screens are opened from here once those screens exist.
+    for (const char* name : {"Package_Button", "Skill_Button", "Tripod_Button"}) {
         ui::seek<ui::Button>(root, name);
     }
     quickTips_ =
         ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Quick_Button"), "Tips_Effect");
     bossTips_ = ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Boss_Button"), "Tips_Effect");
+}
+
+void BattleLayer::openMapChoice() {
+    engine::Node* parent = getParent();
+    if (!parent) return;
+    if (mapIdKind(index_) == MapIdKind::PK) {
+        // The PK list takes over here once it exists; until then the button leaves the
+        // layer as it is.
+        engine::log("BattleLayer: no PK list to open for map %d", index_);
+        return;
+    }
+    parent->addChild(MapLayer::create().get());
+    setVisible(false);
 }
 
 void BattleLayer::showTip(const std::string& text) {

@@ -88,6 +88,9 @@ private:
     BattleHost* host() const;
     BattleWordDataHandler* sentences() const;
     void wireButtons(engine::Node* root);
+    // The map choice, or the PK list while the character idles on a PK map; either goes to
+    // the host and the layer hides.
+    void openMapChoice();
     void listen(const std::string& event, void (BattleLayer::*handler)());
 
     void startTickLoop();

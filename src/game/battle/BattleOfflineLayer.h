@@ -1,0 +1,44 @@
+#pragma once
+// The summary of what the character gained while the player was away, or in a quick
+// battle. The hub makes one, hidden, beside the battle layer; every "Text_Set" fills it with
+// the battle sentences' offline lines and shows it, and closing only hides it again.
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollView.h"
+
+namespace mora {
+
+class BattleOfflineLayer : public engine::Layer {
+public:
+    static constexpr const char* kLayout = "ui/battle/BattleOfflineLayer";
+    static constexpr float kContentWidth = 804;
+    static constexpr float kLineSpacing = 30;
+    static constexpr float kFirstLineBelowTop = 20;
+    static constexpr float kLineLeft = 10;
+
+    // Built and listening, hidden until the first summary.
+    static engine::RefPtr<BattleOfflineLayer> create();
+    ~BattleOfflineLayer() override;
+
+    engine::ui::ScrollView* scrollView() const { return scroll_; }
+    // The summary's lines, first on top.
+    const std::vector<engine::RefPtr<engine::ui::RichText>>& lines() const { return lines_; }
+
+protected:
+    BattleOfflineLayer() = default;
+
+private:
+    void createLayerMenu();
+    void onTextSet();
+    void onClose();
+
+    engine::ui::ScrollView* scroll_ = nullptr;
+    std::vector<engine::RefPtr<engine::ui::RichText>> lines_;
+    engine::EventDispatcher* dispatcher_ = nullptr;
+    engine::ListenerHandle textListener_ = 0;
+};
+
+}  // namespace mora

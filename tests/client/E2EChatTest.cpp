@@ -1,0 +1,276 @@
+// Two players chatting through one local service over loopback. The first is this client,
+// in its hub with the chat screens; the second speaks the wire over a transport of its own.
+// What one sends reaches the other at the other's next poll.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/TextField.h"
+#include "native/GlobalData.h"
+#include "native/TcpTransport.h"
+#include "native/TranscodingSend.h"
+#include "server/ServerLog.h"
+#include "server/Service.h"
+#include "src/game/MainScene.h"
+#include "src/game/chat/ChatScreen.h"
+#include "src/loading/LoadingScene.h"
+#include "src/moraSingleHandlerDefine.h"
+#include "src/tips/RichTipsLayer.h"
+#include "tests/client/StartupTestSupport.h"
+#include "tests/support/HeadlessRender.h"
+#include "tests/support/TestApp.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kWallLimit = 30;
+
+// The other player: requests as lines over a TCP transport, answers matched by seq.
+class WirePlayer {
+public:
+    void open(const std::string& addr) { transport_.open(addr, inbox_); }
+
+    json call(const std::string& op, json args = json::object()) {
+        const int seq = ++seq_;
+        transport_.send(json{{"op", op}, {"seq", seq}, {"args", std::move(args)}}.dump());
+        std::unique_lock lock(inbox_->mutex);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (true) {
+            for (auto it = inbox_->lines.begin(); it != inbox_->lines.end(); ++it) {
+                json answer = json::parse(*it, nullptr, false);
+                if (answer.is_object() && answer.value("seq", 0) == seq) {
+                    inbox_->lines.erase(it);
+                    return answer;
+                }
+            }
+            if (inbox_->cv.wait_until(lock, deadline) == std::cv_status::timeout) {
+                ADD_FAILURE() << "no answer to " << op;
+                return json::object();
+            }
+        }
+    }
+
+    static json change(const json& answer, const std::string& kind) {
+        for (const auto& c : answer.value("changes", json::array()))
+            if (c.value("kind", "") == kind) return c.at("value");
+        return nullptr;
+    }
+    static std::vector<std::string> events(const json& answer) {
+        std::vector<std::string> names;
+        for (const auto& e : answer.value("events", json::array()))
+            names.push_back(e.value("name", ""));
+        return names;
+    }
+
+private:
+    struct Inbox : mora::TransportSink {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::deque<std::string> lines;
+        void onConnected() override {}
+        void onLine(std::string line) override {
+            std::lock_guard lock(mutex);
+            lines.push_back(std::move(line));
+            cv.notify_all();
+        }
+        void onOversizedLine() override {}
+        void onClosed(const std::string&) override {}
+    };
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    mora::TcpTransport transport_;
+    int seq_ = 0;
+};
+
+class E2EChat : public ::testing::Test {
+protected:
+    E2EChat() {
+        static bool registered = false;
+        if (!registered) {
+            engine::test::TestApp::addGlobalReset(entry_test::resetClientSingletons);
+            registered = true;
+        }
+        entry_test::resetClientSingletons();
+        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
+        engine::test::HeadlessRender::useGeneratedAssets();
+
+        mserver::ServerLog::setQuiet(true);
+        mserver::Service::Options options;
+        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
+        options.lookupPort = 0;
+        options.loginPort = 0;
+        options.gamePorts = {0};
+        options.seed = 11;
+        options.passwordLimits = mserver::PasswordHasher::minimal();
+        options.hashThreads = 1;
+        serverNow = static_cast<int64_t>(app.epoch());
+        options.clock = [this] { return serverNow.load(); };
+        service = std::make_unique<mserver::Service>(options);
+        started = service->start();
+
+        auto& events = engine::Director::getInstance()->getEventDispatcher();
+        for (const char* name : {"Register_Success", "Area_Success", "Create_Role", "Start_Main",
+                                 "Get_Chat_Msg", "Send_Chat_Msg", "Error_Info"}) {
+            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
+                seen.push_back(name);
+                if (std::string(name) == "Error_Info")
+                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
+            });
+        }
+    }
+    ~E2EChat() override {
+        mora::TranscodingSend::getInstance()->disconnectServer();
+        if (service) service->stop();
+    }
+
+    bool waitFor(const std::function<bool()>& pred) {
+        return app.runUntil(
+            [&] {
+                serverNow = static_cast<int64_t>(app.epoch());
+                return pred();
+            },
+            kWallLimit);
+    }
+    bool heard(const std::string& name) const {
+        return std::find(seen.begin(), seen.end(), name) != seen.end();
+    }
+
+    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
+        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
+        send->registerAccount(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return heard("Register_Success"); }));
+        send->login(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return heard("Area_Success"); }));
+        mora::GlobalData* store = mora::GlobalData::getInstance();
+        mora::GameServerData* game = store->getGameServerData(0);
+        ASSERT_TRUE(game);
+        send->reconnectServer(game->getAddr());
+        send->enter(game->getServerId(), store->getUserId());
+        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
+        send->setCharactor(roleName, "01", "M");
+        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
+    }
+
+    // The other player, registered, entered and with a character; its role id.
+    int64_t otherPlayerEnters(WirePlayer& other, const std::string& account,
+                              const std::string& roleName) {
+        other.open("127.0.0.1:" + std::to_string(service->loginPort()));
+        other.call("registerAccount", {{"username", account}, {"password", "secret1"}});
+        json login = other.call("login", {{"username", account}, {"password", "secret1"}});
+        json userId = WirePlayer::change(login, "userId");
+        EXPECT_TRUE(userId.is_number_integer()) << login;
+        other.open("127.0.0.1:" + std::to_string(service->gamePorts().front()));
+        other.call("enter", {{"serverId", 1}, {"userId", userId}});
+        json made = other.call("setCharactor", {{"name", roleName}, {"job", "02"}, {"sex", "F"}});
+        json role = WirePlayer::change(made, "role");
+        return role.is_object() ? role.value("roleId", int64_t{0}) : 0;
+    }
+
+    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
+    static std::string lineText(const moraui::RichTextUI* view, size_t i) {
+        std::string s;
+        for (const auto& e : view->getLine(i)) s += e->getText();
+        return s;
+    }
+    // The line of the view that holds the text, or -1.
+    static int lineWith(const moraui::RichTextUI* view, const std::string& text) {
+        if (!view) return -1;
+        for (size_t i = 0; i < view->getLineCount(); ++i)
+            if (lineText(view, i).find(text) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    bool tickerShows(const std::string& text) const {
+        for (const auto& child : app.find("Chat_ScrollBox")->getChildren()) {
+            auto* line = dynamic_cast<engine::ui::RichText*>(child.get());
+            if (!line) continue;
+            std::string s;
+            for (const auto& e : line->getElements()) s += e.text;
+            if (s.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    static bool toastShown(const std::string& text) {
+        mora::RichTipsLayer* layer = mora::RichTipsLayer::current();
+        if (!layer) return false;
+        for (const auto& box : layer->getChildren())
+            for (const auto& child : box->getChildren())
+                if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
+                    for (const auto& e : rich->getElements())
+                        if (e.text == text) return true;
+        return false;
+    }
+
+    engine::test::TestApp app;
+    std::atomic<int64_t> serverNow{0};
+    std::unique_ptr<mserver::Service> service;
+    bool started = false;
+    std::vector<std::string> seen;
+    std::vector<std::string> errors;
+};
+
+TEST_F(E2EChat, TwoPlayersChatThroughOneService) {
+    ASSERT_TRUE(started);
+    ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("chatfirst", "说话甲"));
+    app.run(mora::LoadingScene::create());
+    ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
+    auto* world = dynamic_cast<mora::ChatScreen*>(hub()->chatWholeLayer.get());
+    ASSERT_TRUE(world);
+    const int ownRoleId = mora::GlobalData::getInstance()->getRoleId();
+
+    // The other player speaks; the hub's poll brings it into the hidden world screen and
+    // onto the ticker.
+    WirePlayer other;
+    const int64_t otherRoleId = otherPlayerEnters(other, "chatsecond", "说话乙");
+    ASSERT_GT(otherRoleId, 0);
+    json sent = other.call("sendChatMsg", {{"text", "甲，你好"}});
+    EXPECT_EQ(WirePlayer::events(sent), std::vector<std::string>{"Send_Chat_Msg"});
+    ASSERT_TRUE(waitFor([&] { return lineWith(world->richChat(), "甲，你好") >= 0; }));
+    moraui::RichTextUI* view = world->richChat();
+    const auto& line = view->getLine(static_cast<size_t>(lineWith(view, "甲，你好")));
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0]->getText(), "【世界】 ");
+    EXPECT_EQ(line[1]->getText(), "说话乙: ");
+    EXPECT_TRUE(line[1]->isLink());
+    EXPECT_EQ(line[1]->getLabelTag(), otherRoleId);
+    ASSERT_TRUE(waitFor([&] { return tickerShows("说话乙: 甲，你好"); }));
+
+    // This player answers from the world screen: the tip, an empty field, and its own line
+    // at once.
+    ASSERT_TRUE(app.tap("Chat_Button"));
+    ASSERT_TRUE(world->isVisible());
+    world->inputBox()->setString("乙，你好呀");
+    app.touchAt(engine::test::TestApp::centreOf(world->findDeep("Send_Button")));
+    ASSERT_TRUE(waitFor([&] { return heard("Send_Chat_Msg"); })) << errors.size();
+    EXPECT_TRUE(toastShown("发送成功"));
+    EXPECT_EQ(world->inputBox()->getString(), "");
+    ASSERT_TRUE(waitFor([&] { return lineWith(world->richChat(), "乙，你好呀") >= 0; }));
+    const auto& own = view->getLine(static_cast<size_t>(lineWith(view, "乙，你好呀")));
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(own[1]->getText(), "我对大家说: ");
+    EXPECT_FALSE(own[1]->isLink());
+    EXPECT_TRUE(errors.empty());
+
+    // The other player's next poll has both, oldest first.
+    json chat = WirePlayer::change(other.call("getChatWorldMsg"), "chat");
+    ASSERT_TRUE(chat.is_object());
+    ASSERT_EQ(chat.at("whole").size(), 2u);
+    EXPECT_EQ(chat.at("whole")[0].at("name"), "说话乙");
+    EXPECT_EQ(chat.at("whole")[1].at("name"), "说话甲");
+    EXPECT_EQ(chat.at("whole")[1].at("senderRoleId"), ownRoleId);
+    EXPECT_EQ(chat.at("whole")[1].at("msg"), "乙，你好呀");
+}
+
+}  // namespace

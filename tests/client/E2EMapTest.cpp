@@ -1,0 +1,241 @@
+// The screens around the battle against the local service over loopback: a new warrior in
+// the hub ticks white equipment for auto-sell, takes a quick battle whose summary shows the
+// white pieces sold, then opens the map choice and challenges the first map's boss with a
+// free challenge; a won challenge opens the next map and the battle moves there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "native/GlobalData.h"
+#include "native/TranscodingSend.h"
+#include "server/ServerLog.h"
+#include "server/Service.h"
+#include "src/game/MainScene.h"
+#include "src/game/battle/BattleLayer.h"
+#include "src/game/battle/BattleOfflineLayer.h"
+#include "src/game/battle/BattleSettingsLayer.h"
+#include "src/game/battle/QuickBattleLayer.h"
+#include "src/game/map/MapLayer.h"
+#include "src/loading/LoadingScene.h"
+#include "tests/client/StartupTestSupport.h"
+#include "tests/support/HeadlessRender.h"
+#include "tests/support/TestApp.h"
+
+namespace {
+
+constexpr double kWallLimit = 60;
+
+class E2EMap : public ::testing::Test {
+protected:
+    E2EMap() {
+        static bool registered = false;
+        if (!registered) {
+            engine::test::TestApp::addGlobalReset(entry_test::resetClientSingletons);
+            registered = true;
+        }
+        entry_test::resetClientSingletons();
+        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
+        engine::test::HeadlessRender::useGeneratedAssets();
+
+        mserver::ServerLog::setQuiet(true);
+        mserver::Service::Options options;
+        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
+        options.lookupPort = 0;
+        options.loginPort = 0;
+        options.gamePorts = {0};
+        options.seed = 11;
+        options.passwordLimits = mserver::PasswordHasher::minimal();
+        options.hashThreads = 1;
+        // The service keeps the device's fake time, so its fight pacing follows the replay.
+        serverNow = static_cast<int64_t>(app.epoch());
+        options.clock = [this] { return serverNow.load(); };
+        service = std::make_unique<mserver::Service>(options);
+        started = service->start();
+
+        auto& events = engine::Director::getInstance()->getEventDispatcher();
+        for (const char* name : {"Register_Success", "Area_Success", "Create_Role", "Start_Main",
+                                 "Start_Battle", "Text_Set", "Error_Info"}) {
+            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
+                seen.push_back(name);
+                if (std::string(name) == "Error_Info")
+                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
+            });
+        }
+    }
+    ~E2EMap() override {
+        mora::TranscodingSend::getInstance()->disconnectServer();
+        if (service) service->stop();
+    }
+
+    bool waitFor(const std::function<bool()>& pred) {
+        return app.runUntil(
+            [&] {
+                serverNow = static_cast<int64_t>(app.epoch());
+                return pred();
+            },
+            kWallLimit);
+    }
+    size_t times(const std::string& name) const {
+        return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
+    }
+    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
+    template <class T>
+    T* childOf(const engine::Node* parent) const {
+        for (const auto& child : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(child.get())) return t;
+        return nullptr;
+    }
+    void tapIn(engine::Node* root, const std::string& name) {
+        engine::Node* node = root->findDeep(name);
+        ASSERT_TRUE(node) << name;
+        app.pressAt(engine::test::TestApp::centreOf(node));
+        app.release();
+    }
+    static std::string textIn(engine::Node* root, const std::string& name) {
+        auto* text = dynamic_cast<engine::ui::Text*>(root->findDeep(name));
+        return text ? text->getString() : "";
+    }
+    static std::vector<std::string> linesOf(const mora::BattleOfflineLayer* summary) {
+        std::vector<std::string> out;
+        for (const auto& line : summary->lines()) {
+            std::string text;
+            for (const auto& e : line->getElements()) text += e.text;
+            out.push_back(text);
+        }
+        return out;
+    }
+    // The figure of the summary line that starts with prefix; -1 when there is none.
+    static int figureAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+        for (const auto& line : lines)
+            if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(prefix.size()));
+        return -1;
+    }
+
+    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
+        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
+        send->registerAccount(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return times("Register_Success") > 0; }));
+        send->login(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > 0; }));
+        mora::GlobalData* store = mora::GlobalData::getInstance();
+        ASSERT_EQ(store->getGameServerCount(), 1);
+        mora::GameServerData* game = store->getGameServerData(0);
+        send->reconnectServer(game->getAddr());
+        send->enter(game->getServerId(), store->getUserId());
+        ASSERT_TRUE(waitFor([&] { return times("Create_Role") > 0; }));
+        send->setCharactor(roleName, "01", "M");
+        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > 0; }));
+    }
+
+    engine::test::TestApp app;
+    std::atomic<int64_t> serverNow{0};
+    std::unique_ptr<mserver::Service> service;
+    bool started = false;
+    std::vector<std::string> seen;
+    std::vector<std::string> errors;
+};
+
+TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {
+    ASSERT_TRUE(started);
+    ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("mapplayer", "选图侠"));
+    app.run(mora::LoadingScene::create());
+    ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
+    mora::MainScene* scene = hub();
+    mora::GlobalData* store = mora::GlobalData::getInstance();
+    mora::RoleData* role = store->getRoleData();
+    mora::BattleLayer* battle = scene->battleLayer.get();
+    ASSERT_TRUE(battle);
+    // The hub builds the summary beside the battle layer; a hub without one gets it here.
+    mora::BattleOfflineLayer* summary = childOf<mora::BattleOfflineLayer>(scene);
+    if (!summary) {
+        auto made = mora::BattleOfflineLayer::create();
+        scene->addChild(made.get());
+        summary = made.get();
+    }
+    scene->showBattleLayer(0);
+    ASSERT_TRUE(battle->isVisible());
+    // A first fight, so the session has its record before the screens are used.
+    ASSERT_TRUE(waitFor([&] { return times("Start_Battle") >= 1; }));
+
+    // Auto-sell white: the store at once, the server with the request.
+    tapIn(battle, "Setting_Button");
+    auto* settings = childOf<mora::BattleSettingsLayer>(battle);
+    ASSERT_TRUE(settings);
+    tapIn(settings, "Wirte_Check");
+    tapIn(settings, "Save_Button");
+    EXPECT_EQ(store->getColorSettings(1), 1);
+    EXPECT_EQ(store->getColorSettings(2), 0);
+
+    // A quick battle on the first map, whose drops are all white.
+    const int quickLeft = role->getQuickBattleBuy();
+    ASSERT_GT(quickLeft, 0);
+    const int bagBefore = store->getEquipItemCount();
+    tapIn(battle, "Quick_Button");
+    auto* quick = childOf<mora::QuickBattleLayer>(battle);
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(textIn(quick, "Vip_Text"), "Vip" + std::to_string(role->getVip()));
+    EXPECT_EQ(textIn(quick, "Count_Text"), std::to_string(quickLeft) + "次");
+    tapIn(quick, "Enter_Button");
+    ASSERT_TRUE(waitFor([&] { return times("Text_Set") >= 1; })) << errors.size();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(summary->isVisible());
+    const auto lines = linesOf(summary);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "你在离线的 02:00:00 内");
+    const int white = figureAfter(lines, "获得:白色装备 X");
+    EXPECT_GT(white, 0);
+    EXPECT_EQ(figureAfter(lines, "其中，卖出装备:"), white);
+    EXPECT_GT(figureAfter(lines, "卖出得到金币:"), 0);
+    EXPECT_EQ(store->getEquipItemCount(), bagBefore);
+    EXPECT_EQ(role->getQuickBattleBuy(), quickLeft - 1);
+    tapIn(summary, "Close_Button");
+    EXPECT_FALSE(summary->isVisible());
+
+    // The map choice: the first map open, the second locked.
+    ASSERT_EQ(role->getBossId(), 1);
+    const int freeLeft = role->getBossChallengeNum();
+    ASSERT_GT(freeLeft, 0);
+    tapIn(battle, "Selectmap_Button");
+    auto* maps = childOf<mora::MapLayer>(scene);
+    ASSERT_TRUE(maps);
+    EXPECT_FALSE(battle->isVisible());
+    EXPECT_EQ(maps->mapList()->getItems().size(), 2u);
+    EXPECT_EQ(textIn(maps, "boss_challenge_num"), std::to_string(freeLeft) + "次");
+    tapIn(maps->mapList()->getItem(0), "boss");
+    app.step();
+    EXPECT_EQ(childOf<mora::MapLayer>(scene), nullptr);
+    EXPECT_TRUE(battle->isVisible());
+
+    // The challenge goes at the next request phase; it costs a free challenge win or lose.
+    const size_t fightsBefore = times("Start_Battle");
+    ASSERT_TRUE(waitFor([&] { return role->getBossChallengeNum() == freeLeft - 1; }))
+        << errors.size();
+    ASSERT_GT(times("Start_Battle"), fightsBefore);
+    EXPECT_TRUE(errors.empty());
+    auto* mapLabel = dynamic_cast<engine::ui::Text*>(scene->findDeep("Map_Label"));
+    ASSERT_TRUE(mapLabel);
+    const bool won = store->getBattleResultWinTeam() == 0;
+    if (won) {
+        // The newest boss beaten: on the way to the second map, then idling there.
+        EXPECT_EQ(role->getBossId(), 2);
+        EXPECT_EQ(battle->getMapIndex(), 1);
+        EXPECT_EQ(mapLabel->getString(), "正赶往[" + store->getMapName(1).value() + "]");
+        ASSERT_TRUE(waitFor([&] { return store->getLastLoginMapId() == 1; })) << errors.size();
+        EXPECT_EQ(mapLabel->getString(), "在[" + store->getMapName(1).value() + "]挂机中");
+    } else {
+        EXPECT_EQ(role->getBossId(), 1);
+        EXPECT_EQ(battle->getMapIndex(), 0);
+    }
+    EXPECT_TRUE(won) << "the warrior lost to the first boss after two hours of fights";
+}
+
+}  // namespace
