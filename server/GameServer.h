@@ -20,7 +20,8 @@ class NameGenerator;
 class SessionRegistry;
 
 // One game server: entering with a user id, role creation and random names, the ranking
-// boards, the learned skills, the fights and the world chat. Every request but "enter" needs an entered user.
+// boards, the learned skills, the fights and the world chat. Every request but "enter" needs
+// an entered user.
 class GameServer : public RequestServer {
 public:
     struct Context {

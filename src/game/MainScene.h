@@ -43,8 +43,6 @@ public:
     static constexpr int kAlertZOrder = 11;
     static constexpr int kNewcomerGiftCount = 5;
     static constexpr long long kSevenDayWindow = 6LL * 24 * 3600;
-    static constexpr int kChatTickerGap = 5;
-    static constexpr float kChatTickerSpeed = 100;
     static constexpr float kGainShown = 2, kGainFade = 2;
 
     // Built and ready: the battle already runs hidden behind it.

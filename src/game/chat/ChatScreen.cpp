@@ -23,21 +23,11 @@ ChatScreen::ChatScreen(Kind kind)
       origin(engine::Director::getInstance()->getVisibleOrigin()),
       kind_(kind) {}
 
-ChatScreen::~ChatScreen() {
-    engine::Director* director = engine::Director::instanceIfAny();
-    if (!director || &director->getEventDispatcher() != dispatcher_) return;
-    for (engine::ListenerHandle handle : listeners_) dispatcher_->removeListener(handle);
-}
-
 void ChatScreen::listen(const std::string& event, void (ChatScreen::*handler)()) {
-    dispatcher_ = &engine::Director::getInstance()->getEventDispatcher();
-    listeners_.push_back(dispatcher_->addCustomListener(
-        event,
-        [this, handler](const engine::EventCustom&) {
-            engine::RefPtr<ChatScreen> keep(this);
-            (this->*handler)();
-        },
-        1));
+    listeners_.add(event, [this, handler] {
+        engine::RefPtr<ChatScreen> keep(this);
+        (this->*handler)();
+    });
 }
 
 void ChatScreen::createLayerMenu() {

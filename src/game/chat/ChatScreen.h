@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "native/moraui/RichTextUI.h"
+#include "src/ListenerList.h"
 #include "src/game/chat/ChatDataHandler.h"
 
 namespace engine::ui {
@@ -28,8 +28,6 @@ public:
     static constexpr float kViewHeight = 368;
     static constexpr long long kSendGap = 5;
     static constexpr float kHiddenX = -10000;
-
-    ~ChatScreen() override;
 
     // Builds the screen from its layout, starts the chat poll and registers the listeners.
     void createLayerMenu();
@@ -73,8 +71,7 @@ private:
 
     Kind kind_;
     engine::ui::TextField* input_ = nullptr;
-    engine::EventDispatcher* dispatcher_ = nullptr;
-    std::vector<engine::ListenerHandle> listeners_;
+    ListenerList listeners_;
 };
 
 }  // namespace mora
