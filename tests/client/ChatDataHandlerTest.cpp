@@ -132,7 +132,7 @@ TEST_F(ChatDataHandlerTest, WorldItemsByType) {
         {0, "无类型", {}},
         {4, "未知类型", {}},
         {-1, "负数", {}},
-        // A public notice shows its text after its title (ruling C1).
+        // A public notice shows its text after its title.
         {1,
          "今晚维护",
          {{"【公告】 ", kSystemTitle, 1, true, false}, {"今晚维护", kWhite, 1, false, false}}},
