@@ -234,8 +234,8 @@ TEST(FightService, MapBossesOpenMapsAndCostChallengesOrTokens) {
     auto paid = bossFight(p, 2, 1);
     ASSERT_EQ(TestClient::eventNames(paid).front(), "Start_Battle");
     int64_t droppedTokens = 0;
-    const json battle = TestClient::change(paid, "battle");
-    for (const auto& t : battle.at("result").at("tools")) {
+    const json paidRecord = TestClient::change(paid, "battle");
+    for (const auto& t : paidRecord.at("result").at("tools")) {
         if (t.at("toolsId") == 1031) droppedTokens = t.at("quantity");
     }
     bool told = false;
