@@ -149,9 +149,14 @@ TEST_F(E2EHub, AFightPlaysBehindTheHubAndMovesItsSummary) {
         static_cast<long long>(app.epoch()) - role->getRoleExtendNumber("online_gift_time");
     ASSERT_GE(waited, 0);
     ASSERT_LT(waited, 60);
-    char left[48];
-    std::snprintf(left, sizeof left, "00:%02lld:%02lld", (180 - waited) / 60, (180 - waited) % 60);
-    EXPECT_EQ(text("gift_time"), left);
+    // The label ticks once a second, so it may still show the second before now.
+    auto leftAfter = [](long long w) {
+        char left[48];
+        std::snprintf(left, sizeof left, "00:%02lld:%02lld", (180 - w) / 60, (180 - w) % 60);
+        return std::string(left);
+    };
+    const std::string shown = text("gift_time");
+    EXPECT_TRUE(shown == leftAfter(waited) || shown == leftAfter(waited - 1)) << shown;
     const std::string goldBefore = text("Gold_Label");
     const std::string expBefore = text("Exp_Label");
 
