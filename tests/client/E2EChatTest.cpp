@@ -28,7 +28,7 @@
 #include "src/loading/LoadingScene.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/RichTipsLayer.h"
-#include "tests/client/StartupTestSupport.h"
+#include "tests/client/LocalServiceFixture.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
 
@@ -94,75 +94,9 @@ private:
     int seq_ = 0;
 };
 
-class E2EChat : public ::testing::Test {
+class E2EChat : public entry_test::LocalServiceFixture {
 protected:
-    E2EChat() {
-        static bool registered = false;
-        if (!registered) {
-            engine::test::TestApp::addGlobalReset(entry_test::resetClientSingletons);
-            registered = true;
-        }
-        entry_test::resetClientSingletons();
-        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
-        engine::test::HeadlessRender::useGeneratedAssets();
-
-        mserver::ServerLog::setQuiet(true);
-        mserver::Service::Options options;
-        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
-        options.lookupPort = 0;
-        options.loginPort = 0;
-        options.gamePorts = {0};
-        options.seed = 11;
-        options.passwordLimits = mserver::PasswordHasher::minimal();
-        options.hashThreads = 1;
-        serverNow = static_cast<int64_t>(app.epoch());
-        options.clock = [this] { return serverNow.load(); };
-        service = std::make_unique<mserver::Service>(options);
-        started = service->start();
-
-        auto& events = engine::Director::getInstance()->getEventDispatcher();
-        for (const char* name : {"Register_Success", "Area_Success", "Create_Role", "Start_Main",
-                                 "Get_Chat_Msg", "Send_Chat_Msg", "Error_Info"}) {
-            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
-                seen.push_back(name);
-                if (std::string(name) == "Error_Info")
-                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
-            });
-        }
-    }
-    ~E2EChat() override {
-        mora::TranscodingSend::getInstance()->disconnectServer();
-        if (service) service->stop();
-    }
-
-    bool waitFor(const std::function<bool()>& pred) {
-        return app.runUntil(
-            [&] {
-                serverNow = static_cast<int64_t>(app.epoch());
-                return pred();
-            },
-            kWallLimit);
-    }
-    bool heard(const std::string& name) const {
-        return std::find(seen.begin(), seen.end(), name) != seen.end();
-    }
-
-    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
-        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
-        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
-        send->registerAccount(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return heard("Register_Success"); }));
-        send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return heard("Area_Success"); }));
-        mora::GlobalData* store = mora::GlobalData::getInstance();
-        mora::GameServerData* game = store->getGameServerData(0);
-        ASSERT_TRUE(game);
-        send->reconnectServer(game->getAddr());
-        send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
-        send->setCharactor(roleName, "01", "M");
-        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
-    }
+    E2EChat() : LocalServiceFixture(11, {"Get_Chat_Msg", "Send_Chat_Msg"}, kWallLimit) {}
 
     // The other player, registered, entered and with a character; its role id.
     int64_t otherPlayerEnters(WirePlayer& other, const std::string& account,
@@ -179,7 +113,6 @@ protected:
         return role.is_object() ? role.value("roleId", int64_t{0}) : 0;
     }
 
-    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
     static std::string lineText(const moraui::RichTextUI* view, size_t i) {
         std::string s;
         for (const auto& e : view->getLine(i)) s += e->getText();
@@ -212,13 +145,6 @@ protected:
                         if (e.text == text) return true;
         return false;
     }
-
-    engine::test::TestApp app;
-    std::atomic<int64_t> serverNow{0};
-    std::unique_ptr<mserver::Service> service;
-    bool started = false;
-    std::vector<std::string> seen;
-    std::vector<std::string> errors;
 };
 
 TEST_F(E2EChat, TwoPlayersChatThroughOneService) {

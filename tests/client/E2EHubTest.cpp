@@ -22,7 +22,7 @@
 #include "src/game/MainScene.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/loading/LoadingScene.h"
-#include "tests/client/StartupTestSupport.h"
+#include "tests/client/LocalServiceFixture.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
 
@@ -30,63 +30,10 @@ namespace {
 
 constexpr double kWallLimit = 30;
 
-class E2EHub : public ::testing::Test {
+class E2EHub : public entry_test::LocalServiceFixture {
 protected:
-    E2EHub() {
-        static bool registered = false;
-        if (!registered) {
-            engine::test::TestApp::addGlobalReset(entry_test::resetClientSingletons);
-            registered = true;
-        }
-        entry_test::resetClientSingletons();
-        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
-        engine::test::HeadlessRender::useGeneratedAssets();
+    E2EHub() : LocalServiceFixture(7, {"Start_Battle", "Update_Main", "Battle_Win"}, kWallLimit) {}
 
-        mserver::ServerLog::setQuiet(true);
-        mserver::Service::Options options;
-        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
-        options.lookupPort = 0;
-        options.loginPort = 0;
-        options.gamePorts = {0};
-        options.seed = 7;
-        options.passwordLimits = mserver::PasswordHasher::minimal();
-        options.hashThreads = 1;
-        // The service keeps the device's fake time, so its fight pacing follows the replay.
-        serverNow = static_cast<int64_t>(app.epoch());
-        options.clock = [this] { return serverNow.load(); };
-        service = std::make_unique<mserver::Service>(options);
-        started = service->start();
-
-        auto& events = engine::Director::getInstance()->getEventDispatcher();
-        for (const char* name : {"Register_Success", "Area_Success", "Create_Role", "Start_Main",
-                                 "Start_Battle", "Update_Main", "Battle_Win", "Error_Info"}) {
-            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
-                seen.push_back(name);
-                if (std::string(name) == "Error_Info")
-                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
-            });
-        }
-    }
-    ~E2EHub() override {
-        mora::TranscodingSend::getInstance()->disconnectServer();
-        if (service) service->stop();
-    }
-
-    bool waitFor(const std::function<bool()>& pred) {
-        return app.runUntil(
-            [&] {
-                serverNow = static_cast<int64_t>(app.epoch());
-                return pred();
-            },
-            kWallLimit);
-    }
-    bool heard(const std::string& name) const {
-        return std::count(seen.begin(), seen.end(), name) > 0;
-    }
-    size_t times(const std::string& name) const {
-        return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
-    }
-    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
     std::string text(const char* name) const {
         auto* t = app.find<engine::ui::Text>(name);
         return t ? t->getString() : "";
@@ -103,31 +50,6 @@ protected:
         for (const auto& e : line->getElements()) s += e.text;
         return s;
     }
-
-    // Register, log in, enter the one game server and create a warrior.
-    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
-        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
-        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
-        send->registerAccount(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return heard("Register_Success"); })) << errors.size();
-        send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return heard("Area_Success"); }));
-        mora::GlobalData* store = mora::GlobalData::getInstance();
-        ASSERT_EQ(store->getGameServerCount(), 1);
-        mora::GameServerData* game = store->getGameServerData(0);
-        send->reconnectServer(game->getAddr());
-        send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
-        send->setCharactor(roleName, "01", "M");
-        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
-    }
-
-    engine::test::TestApp app;
-    std::atomic<int64_t> serverNow{0};
-    std::unique_ptr<mserver::Service> service;
-    bool started = false;
-    std::vector<std::string> seen;
-    std::vector<std::string> errors;
 };
 
 TEST_F(E2EHub, AFightPlaysBehindTheHubAndMovesItsSummary) {

@@ -25,7 +25,7 @@
 #include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/map/MapLayer.h"
 #include "src/loading/LoadingScene.h"
-#include "tests/client/StartupTestSupport.h"
+#include "tests/client/LocalServiceFixture.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
 
@@ -33,60 +33,10 @@ namespace {
 
 constexpr double kWallLimit = 60;
 
-class E2EMap : public ::testing::Test {
+class E2EMap : public entry_test::LocalServiceFixture {
 protected:
-    E2EMap() {
-        static bool registered = false;
-        if (!registered) {
-            engine::test::TestApp::addGlobalReset(entry_test::resetClientSingletons);
-            registered = true;
-        }
-        entry_test::resetClientSingletons();
-        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
-        engine::test::HeadlessRender::useGeneratedAssets();
+    E2EMap() : LocalServiceFixture(11, {"Start_Battle", "Text_Set"}, kWallLimit) {}
 
-        mserver::ServerLog::setQuiet(true);
-        mserver::Service::Options options;
-        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
-        options.lookupPort = 0;
-        options.loginPort = 0;
-        options.gamePorts = {0};
-        options.seed = 11;
-        options.passwordLimits = mserver::PasswordHasher::minimal();
-        options.hashThreads = 1;
-        // The service keeps the device's fake time, so its fight pacing follows the replay.
-        serverNow = static_cast<int64_t>(app.epoch());
-        options.clock = [this] { return serverNow.load(); };
-        service = std::make_unique<mserver::Service>(options);
-        started = service->start();
-
-        auto& events = engine::Director::getInstance()->getEventDispatcher();
-        for (const char* name : {"Register_Success", "Area_Success", "Create_Role", "Start_Main",
-                                 "Start_Battle", "Text_Set", "Error_Info"}) {
-            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
-                seen.push_back(name);
-                if (std::string(name) == "Error_Info")
-                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
-            });
-        }
-    }
-    ~E2EMap() override {
-        mora::TranscodingSend::getInstance()->disconnectServer();
-        if (service) service->stop();
-    }
-
-    bool waitFor(const std::function<bool()>& pred) {
-        return app.runUntil(
-            [&] {
-                serverNow = static_cast<int64_t>(app.epoch());
-                return pred();
-            },
-            kWallLimit);
-    }
-    size_t times(const std::string& name) const {
-        return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
-    }
-    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
     template <class T>
     T* childOf(const engine::Node* parent) const {
         for (const auto& child : parent->getChildren())
@@ -118,30 +68,6 @@ protected:
             if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(prefix.size()));
         return -1;
     }
-
-    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
-        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
-        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
-        send->registerAccount(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return times("Register_Success") > 0; }));
-        send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > 0; }));
-        mora::GlobalData* store = mora::GlobalData::getInstance();
-        ASSERT_EQ(store->getGameServerCount(), 1);
-        mora::GameServerData* game = store->getGameServerData(0);
-        send->reconnectServer(game->getAddr());
-        send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return times("Create_Role") > 0; }));
-        send->setCharactor(roleName, "01", "M");
-        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > 0; }));
-    }
-
-    engine::test::TestApp app;
-    std::atomic<int64_t> serverNow{0};
-    std::unique_ptr<mserver::Service> service;
-    bool started = false;
-    std::vector<std::string> seen;
-    std::vector<std::string> errors;
 };
 
 TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {

@@ -1,0 +1,119 @@
+#pragma once
+// End-to-end runs against the real local service over loopback: the service runs in the
+// test's process on ephemeral ports with the device's fake time, the client's singletons are
+// fresh, and the named events the test watches are recorded in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "native/GlobalData.h"
+#include "native/TranscodingSend.h"
+#include "server/ServerLog.h"
+#include "server/Service.h"
+#include "src/game/MainScene.h"
+#include "tests/client/StartupTestSupport.h"
+#include "tests/support/HeadlessRender.h"
+#include "tests/support/TestApp.h"
+
+namespace entry_test {
+
+class LocalServiceFixture : public ::testing::Test {
+protected:
+    LocalServiceFixture(int seed, const std::vector<std::string>& watched, double wallLimit)
+        : wallLimit_(wallLimit) {
+        static bool registered = false;
+        if (!registered) {
+            engine::test::TestApp::addGlobalReset(resetClientSingletons);
+            registered = true;
+        }
+        resetClientSingletons();
+        engine::FileUtils::getInstance()->setSearchPaths({"res/"});
+        engine::test::HeadlessRender::useGeneratedAssets();
+
+        mserver::ServerLog::setQuiet(true);
+        mserver::Service::Options options;
+        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
+        options.lookupPort = 0;
+        options.loginPort = 0;
+        options.gamePorts = {0};
+        options.seed = seed;
+        options.passwordLimits = mserver::PasswordHasher::minimal();
+        options.hashThreads = 1;
+        // The service keeps the device's fake time, so its fight pacing follows the replay.
+        serverNow = static_cast<int64_t>(app.epoch());
+        options.clock = [this] { return serverNow.load(); };
+        service = std::make_unique<mserver::Service>(options);
+        started = service->start();
+
+        std::vector<std::string> names = {"Register_Success", "Area_Success", "Create_Role",
+                                          "Start_Main", "Error_Info"};
+        for (const auto& name : watched)
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        auto& events = engine::Director::getInstance()->getEventDispatcher();
+        for (const auto& name : names) {
+            events.addCustomListener(name, [this, name](const engine::EventCustom&) {
+                seen.push_back(name);
+                if (name == "Error_Info")
+                    errors.push_back(mora::GlobalData::getInstance()->getMessage("Error_Info"));
+            });
+        }
+    }
+    ~LocalServiceFixture() override {
+        mora::TranscodingSend::getInstance()->disconnectServer();
+        if (service) service->stop();
+    }
+
+    // Steps frames, the service's clock following the fake one, until pred holds.
+    bool waitFor(const std::function<bool()>& pred) {
+        return app.runUntil(
+            [&] {
+                serverNow = static_cast<int64_t>(app.epoch());
+                return pred();
+            },
+            wallLimit_);
+    }
+    bool heard(const std::string& name) const { return times(name) > 0; }
+    size_t times(const std::string& name) const {
+        return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
+    }
+    mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
+
+    // Register, log in, enter the one game server and create a male warrior.
+    void enterAsNewCharacter(const std::string& account, const std::string& roleName) {
+        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
+        send->registerAccount(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return heard("Register_Success"); })) << errors.size();
+        send->login(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return heard("Area_Success"); }));
+        mora::GlobalData* store = mora::GlobalData::getInstance();
+        ASSERT_EQ(store->getGameServerCount(), 1);
+        mora::GameServerData* game = store->getGameServerData(0);
+        ASSERT_TRUE(game);
+        send->reconnectServer(game->getAddr());
+        send->enter(game->getServerId(), store->getUserId());
+        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
+        send->setCharactor(roleName, "01", "M");
+        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
+    }
+
+    engine::test::TestApp app;
+    std::atomic<int64_t> serverNow{0};
+    std::unique_ptr<mserver::Service> service;
+    bool started = false;
+    std::vector<std::string> seen;
+    std::vector<std::string> errors;
+
+private:
+    double wallLimit_;
+};
+
+}  // namespace entry_test
