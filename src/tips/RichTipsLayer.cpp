@@ -1,4 +1,5 @@
 #include "src/tips/RichTipsLayer.h"
+#include "src/tips/TipsRichText.h"
 
 #include <climits>
 #include <cmath>
@@ -89,15 +90,7 @@ void RichTipsLayer::enqueue(int tipsType, const std::vector<TipsRun>& runs) {
     box->setPosition(area.width / 2, area.height / 2);
     box->setCascadeOpacityEnabled(true);
 
-    auto text = engine::ui::RichText::create();
-    for (const TipsRun& run : runs) {
-        engine::ui::RichElement element;
-        element.text = run.text;
-        element.color = run.color;
-        element.opacity = run.opacity;
-        element.fontSize = kFontSize;
-        text->pushBackElement(element);
-    }
+    auto text = richTextOfRuns(runs, kFontSize);
     const engine::Size natural = text->getNaturalSize();
     engine::Size textArea;
     if (natural.width > boxSize.width - 25) {

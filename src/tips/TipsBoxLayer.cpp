@@ -1,4 +1,5 @@
 #include "src/tips/TipsBoxLayer.h"
+#include "src/tips/TipsRichText.h"
 
 #include <cmath>
 
@@ -84,15 +85,7 @@ void TipsBoxLayer::layoutLines(engine::Node* msgPanel, const std::vector<PieceLi
     std::vector<engine::RefPtr<engine::ui::RichText>> lines;
     std::vector<float> heights;
     for (const PieceList& line : msg) {
-        auto text = engine::ui::RichText::create();
-        for (const TipsRun& run : runsFor(line)) {
-            engine::ui::RichElement element;
-            element.text = run.text;
-            element.color = run.color;
-            element.opacity = run.opacity;
-            element.fontSize = kFontSize;
-            text->pushBackElement(element);
-        }
+        auto text = richTextOfRuns(runsFor(line), kFontSize);
         const engine::Size natural = text->getNaturalSize();
         float height = 25;
         if (natural.width > area.width - 25) {
