@@ -15,10 +15,23 @@ function(mora_library name dir)
 endfunction()
 
 # One GoogleTest program made of every .cpp in DIR; each test becomes a CTest test.
-# Tests whose name starts with E2E get the label e2e. Settings and data default to the
-# build tree so a test that skips the harness still never touches the real home.
 function(mora_tests name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  mora_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+# The same for a library whose tests sit beside the code they test: every .cpp in a test/
+# folder anywhere below DIR.
+function(mora_folder_tests name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs INCLUDE REGEX "/test/")
+  mora_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+# The program made of SRCS behind both. Tests whose name starts with E2E get the label e2e.
+# Settings and data default to the build tree so a test that skips the harness still never
+# touches the real home.
+function(mora_test_program name srcs)
   if(NOT srcs)
     return()
   endif()

@@ -10,19 +10,19 @@
 #include <random>
 #include <thread>
 
-#include "server/BattleTables.h"
-#include "server/DatabaseError.h"
-#include "server/GameConfig.h"
-#include "server/GameServer.h"
-#include "server/HttpHosts.h"
-#include "server/LoginServer.h"
-#include "server/NameGenerator.h"
 #include "server/ServerLog.h"
-#include "server/SessionRegistry.h"
-#include "server/SigningKey.h"
-#include "server/Storage.h"
-#include "server/TcpListener.h"
-#include "server/UpdatePublisher.h"
+#include "server/game/GameConfig.h"
+#include "server/game/GameServer.h"
+#include "server/game/fight/BattleTables.h"
+#include "server/game/role/NameGenerator.h"
+#include "server/login/LoginServer.h"
+#include "server/login/SessionRegistry.h"
+#include "server/net/HttpHosts.h"
+#include "server/net/TcpListener.h"
+#include "server/storage/DatabaseError.h"
+#include "server/storage/Storage.h"
+#include "server/update/SigningKey.h"
+#include "server/update/UpdatePublisher.h"
 
 namespace mserver {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "server/Clock.h"
-#include "server/PasswordHasher.h"
+#include "server/login/PasswordHasher.h"
 
 namespace mserver {
 

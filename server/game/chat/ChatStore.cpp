@@ -1,0 +1,65 @@
+#include "server/game/chat/ChatStore.h"
+
+#include "server/net/TextRules.h"
+
+namespace mserver {
+namespace {
+
+nlohmann::json messageJson(const ChatStore::Message& m) {
+    return {{"msgType", m.type},
+            {"name", m.name},
+            {"senderRoleId", m.senderRoleId},
+            {"senderVipLevel", m.senderVipLevel},
+            {"msg", m.msg},
+            {"time", m.time}};
+}
+
+nlohmann::json listJson(const std::deque<ChatStore::Message>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& m : list) out.push_back(messageJson(m));
+    return out;
+}
+
+}  // namespace
+
+bool ChatStore::acceptableText(std::string_view text) {
+    if (text.empty() || text.size() > kMaxTextBytes || !TextRules::validUtf8(text)) return false;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+std::string ChatStore::dropNotice(std::string_view roleName, int mapIndex, int equipId) {
+    std::string name;
+    for (char c : roleName) {
+        if (c == '|')
+            name += "｜";
+        else
+            name += c;
+    }
+    return "5|" + name + "|" + std::to_string(int64_t{mapIndex} + 1) + "|" +
+           std::to_string(equipId);
+}
+
+void ChatStore::keep(std::deque<Message>& list, Message message) {
+    list.push_back(std::move(message));
+    while (list.size() > kKept) list.pop_front();
+}
+
+void ChatStore::addWorld(Message message) {
+    keep(world_, std::move(message));
+}
+
+void ChatStore::addSystemNotice(Message message) {
+    message.type = SystemNotice;
+    keep(world_, message);
+    keep(system_, std::move(message));
+}
+
+nlohmann::json ChatStore::toJson() const {
+    return {{"whole", listJson(world_)}, {"system", listJson(system_)}};
+}
+
+}  // namespace mserver

@@ -1,0 +1,215 @@
+#include "server/game/fight/Drops.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "server/game/fight/FightRandom.h"
+#include "server/game/role/RoleProgress.h"
+
+namespace mserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kWireMax = INT32_MAX;
+
+std::optional<int64_t> intOf(const json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<int64_t>();
+}
+
+std::optional<json> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    auto doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return std::nullopt;
+    return doc;
+}
+
+bool readTools(const json& list, const json& tools, std::vector<Drops::ToolChance>& out,
+               std::string& error, const char* where) {
+    if (!list.is_array()) {
+        error = std::string("battle_drops.tools.") + where + " is not an array";
+        return false;
+    }
+    for (const auto& row : list) {
+        auto id = intOf(row, "toolsId"), chance = intOf(row, "chance");
+        auto min = intOf(row, "min"), max = intOf(row, "max");
+        const bool known = id && std::any_of(tools.begin(), tools.end(),
+                                             [&](const json& t) { return intOf(t, "id") == id; });
+        if (!known || !chance || !min || !max || *chance < 0 || *chance > 10000 || *min < 1 ||
+            *max < *min || *max > 1000) {
+            error = std::string("battle_drops.tools.") + where + ": a row is unusable";
+            return false;
+        }
+        out.push_back({static_cast<int>(*id), *chance, *min, *max});
+    }
+    return true;
+}
+
+json equipEntry(int templateId, int64_t serverId) {
+    json entry = {
+        {"equipId", templateId}, {"slot", 0},       {"strengthenLevel", 0},      {"locked", 0},
+        {"swallowLevel", 0},     {"swallowExp", 0}, {"bestAttrs", json::array()}};
+    if (serverId > 0) entry["serverId"] = serverId;
+    return entry;
+}
+
+}  // namespace
+
+void Drops::Loot::add(const Loot& other) {
+    for (const auto& e : other.kept) kept.push_back(e);
+    for (const auto& e : other.sold) sold.push_back(e);
+    for (const auto& [id, count] : other.tools) tools[id] += count;
+    saleGold += other.saleGold;
+    for (size_t i = 0; i < byColor.size(); ++i) byColor[i] += other.byColor[i];
+}
+
+int64_t Drops::Loot::toolCount() const {
+    int64_t count = 0;
+    for (const auto& [id, n] : tools) count += n;
+    return count;
+}
+
+std::optional<Drops> Drops::load(const std::filesystem::path& dir, std::string& error) {
+    auto drops = readFile(dir / "battle_drops.json");
+    auto equipment = readFile(dir / "equipment.json");
+    auto tools = readFile(dir / "tools.json");
+    if (!drops || !equipment || !tools) {
+        error = "battle_drops.json, equipment.json or tools.json is missing or not JSON";
+        return std::nullopt;
+    }
+    return fromJson(*drops, *equipment, *tools, error);
+}
+
+std::optional<Drops> Drops::fromJson(const json& drops, const json& equipment, const json& tools,
+                                     std::string& error) {
+    error.clear();
+    if (!drops.is_object() || !equipment.is_array() || !tools.is_array()) {
+        error = "battle_drops.json is not an object, or a shared table not an array";
+        return std::nullopt;
+    }
+    Drops out;
+    for (const auto& row : equipment) {
+        auto id = intOf(row, "id"), color = intOf(row, "color");
+        if (!id || !color || *id <= 0 || *id > kWireMax || *color < 1 || *color > 6) continue;
+        Template t;
+        t.id = static_cast<int>(*id);
+        t.color = static_cast<int>(*color);
+        t.occupation =
+            static_cast<int>(std::clamp<int64_t>(intOf(row, "occupation").value_or(0), 0, 3));
+        t.price = std::clamp<int64_t>(intOf(row, "price").value_or(0), 0, kWireMax);
+        out.templates_[t.id] = t;
+    }
+    const json& equip = drops.value("equipment", json());
+    auto monsterChance = intOf(equip, "monsterChance"), bossChance = intOf(equip, "bossChance");
+    auto bossPieces = intOf(equip, "bossPieces");
+    if (!monsterChance || !bossChance || !bossPieces || *monsterChance < 0 ||
+        *monsterChance > 10000 || *bossChance < 0 || *bossChance > 10000 || *bossPieces < 1 ||
+        *bossPieces > 10 || !equip.contains("bands") || !equip["bands"].is_array()) {
+        error = "battle_drops.equipment is unusable";
+        return std::nullopt;
+    }
+    out.monsterChance_ = *monsterChance;
+    out.bossChance_ = *bossChance;
+    out.bossPieces_ = *bossPieces;
+    for (const auto& row : equip["bands"]) {
+        auto minLevel = intOf(row, "minMapLevel");
+        if (!minLevel || !row.contains("templates") || !row["templates"].is_array()) {
+            error = "battle_drops.equipment.bands: a band is unusable";
+            return std::nullopt;
+        }
+        Band band;
+        band.minMapLevel = static_cast<int>(std::clamp<int64_t>(*minLevel, 0, 1000));
+        for (const auto& id : row["templates"]) {
+            if (!id.is_number_integer() || !out.equipment(id.get<int>())) {
+                error = "battle_drops.equipment.bands: template " + id.dump() +
+                        " has no row in equipment.json";
+                return std::nullopt;
+            }
+            band.templates.push_back(id.get<int>());
+        }
+        out.bands_.push_back(std::move(band));
+    }
+    std::sort(out.bands_.begin(), out.bands_.end(),
+              [](const Band& a, const Band& b) { return a.minMapLevel < b.minMapLevel; });
+    const json& toolRows = drops.value("tools", json());
+    if (!toolRows.is_object() ||
+        !readTools(toolRows.value("monster", json()), tools, out.monsterTools_, error, "monster") ||
+        !readTools(toolRows.value("boss", json()), tools, out.bossTools_, error, "boss")) {
+        if (error.empty()) error = "battle_drops.tools is not an object";
+        return std::nullopt;
+    }
+    return out;
+}
+
+const Drops::Template* Drops::equipment(int id) const {
+    auto it = templates_.find(id);
+    return it == templates_.end() ? nullptr : &it->second;
+}
+
+Drops::Roll Drops::roll(FightRandom& random, int mapLevel, bool boss, int occupation) const {
+    Roll roll;
+    const Band* band = nullptr;
+    for (const auto& b : bands_) {
+        if (b.minMapLevel <= mapLevel) band = &b;
+    }
+    std::vector<int> fitting;
+    if (band) {
+        for (int id : band->templates) {
+            const int wanted = equipment(id)->occupation;
+            if (wanted == 0 || wanted == occupation) fitting.push_back(id);
+        }
+    }
+    const int64_t pieces = boss ? bossPieces_ : 1;
+    const int64_t chance = boss ? bossChance_ : monsterChance_;
+    for (int64_t i = 0; i < pieces && !fitting.empty(); ++i) {
+        if (!random.chance(chance)) continue;
+        roll.equips.push_back(fitting[static_cast<size_t>(
+            random.between(0, static_cast<int64_t>(fitting.size()) - 1))]);
+    }
+    for (const auto& t : boss ? bossTools_ : monsterTools_) {
+        if (random.chance(t.chance)) roll.tools[t.toolsId] += random.between(t.min, t.max);
+    }
+    return roll;
+}
+
+void Drops::credit(const Roll& roll, json& record, json& state,
+                   const std::function<int64_t()>& nextServerId, Loot& loot) const {
+    json& bag = state["equipBag"];
+    if (!bag.is_array()) bag = json::array();
+    const json& flags = state.value("colorSettings", json::array());
+    const int64_t capacity = intOf(record, "packageCapacity").value_or(0);
+    for (int id : roll.equips) {
+        const Template& t = *equipment(id);
+        if (t.color <= 5) ++loot.byColor[static_cast<size_t>(t.color - 1)];
+        const size_t flag = static_cast<size_t>(t.color - 1);
+        const bool autoSell = t.color <= 4 && flags.is_array() && flag < flags.size() &&
+                              flags[flag].is_number_integer() && flags[flag].get<int64_t>() > 0;
+        if (autoSell || static_cast<int64_t>(bag.size()) >= capacity) {
+            loot.sold.push_back(equipEntry(id, 0));
+            loot.saleGold += t.price;
+            RoleProgress::addCount(record, "gold", t.price);
+            continue;
+        }
+        json entry = equipEntry(id, nextServerId());
+        bag.push_back(entry);
+        loot.kept.push_back(std::move(entry));
+    }
+    json& stacks = state["tools"];
+    if (!stacks.is_array()) stacks = json::array();
+    for (const auto& [id, count] : roll.tools) {
+        loot.tools[id] += count;
+        auto it = std::find_if(stacks.begin(), stacks.end(),
+                               [id = id](const json& s) { return intOf(s, "toolsId") == id; });
+        if (it == stacks.end()) {
+            stacks.push_back({{"toolsId", id}, {"quantity", std::min(count, kWireMax)}});
+        } else {
+            (*it)["quantity"] = std::min(intOf(*it, "quantity").value_or(0) + count, kWireMax);
+        }
+    }
+}
+
+}  // namespace mserver

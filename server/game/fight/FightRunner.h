@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "server/game/fight/BattleRules.h"
+#include "server/game/fight/Drops.h"
+#include "server/game/fight/FightRecord.h"
+
+namespace mserver {
+
+class FightRandom;
+class GameConfig;
+
+// One fight of a role on a map, and what it earns: experience and level-ups, gold and drops
+// are written into the role's record and state as they are won.
+class FightRunner {
+public:
+    struct Context {
+        const GameConfig& config;
+        const BattleRules& rules;
+        const Drops& drops;
+        std::function<int64_t()> nextServerId;  // for equipment put into the bag
+    };
+    enum class Foe { Monsters, Boss };
+    struct Outcome {
+        FightRecord record;
+        int64_t exp = 0;
+        int64_t gold = 0;
+        bool levelled = false;
+        bool learned = false;
+        Drops::Loot loot;
+        bool won() const { return record.winTeam == 0; }
+    };
+
+    explicit FightRunner(Context context) : ctx_(std::move(context)) {}
+
+    // Empty when the map does not exist or has no such foe. Monsters: one of the map's, and
+    // from the rules' map level a second one by their chance; the boss fights alone.
+    std::optional<Outcome> fight(nlohmann::json& record, nlohmann::json& state, int mapIndex,
+                                 Foe foe, FightRandom& random) const;
+
+    const BattleRules& rules() const { return ctx_.rules; }
+
+private:
+    Context ctx_;
+};
+
+}  // namespace mserver

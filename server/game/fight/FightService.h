@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "server/Clock.h"
+#include "server/game/fight/BattleTables.h"
+#include "server/game/fight/FightPacer.h"
+#include "server/game/fight/FightRandom.h"
+#include "server/game/fight/FightRunner.h"
+#include "server/net/Answer.h"
+#include "server/net/Request.h"
+#include "server/storage/Storage.h"
+
+namespace mserver {
+
+class GameConfig;
+
+// The game server's fights: ordinary fights on a map, map-boss fights, quick battles and
+// the auto-sell settings, the daily reset and the gains of the time away. Every answer is
+// built here; sessions are told apart by an opaque key (the connection).
+class FightService {
+public:
+    struct Context {
+        Storage& storage;
+        const GameConfig& config;
+        const BattleTables& tables;
+        Clock clock;
+        uint64_t seed;
+    };
+
+    explicit FightService(Context context);
+
+    // A role enters: the daily counts are given back when the day changed, and the fights of
+    // its time away are credited; the row is saved and updated in place. Their summary goes
+    // out with the session's first fight answer, once the battle layer listens.
+    void entered(RoleRow& role);
+    // A new role's first day: its daily counts count as given today. Writes the row's record
+    // and state; the caller saves it.
+    void created(RoleRow& role);
+    // A session ends: the role is last seen now.
+    void left(const void* session, int64_t roleId);
+
+    // Hears what each map fight and map-boss fight dropped on its map, after it was saved.
+    using LootListener =
+        std::function<void(const RoleRow& role, int mapIndex, const Drops::Loot& loot)>;
+    void setLootListener(LootListener listener) { lootListener_ = std::move(listener); }
+
+    Answer mapFight(const void* session, int64_t roleId, const Request& request);
+    Answer bossFight(const void* session, int64_t roleId, const Request& request);
+    Answer quickBattle(int64_t roleId, const Request& request);
+    Answer battleSettings(int64_t roleId, const Request& request);
+
+private:
+    struct Sheet {
+        RoleRow row;
+        nlohmann::json record;
+        nlohmann::json state;
+    };
+    // What one answer carries beyond the role's own changes.
+    struct Delivery {
+        std::optional<nlohmann::json> offline;
+        std::optional<nlohmann::json> battle;
+        nlohmann::json kept = nlohmann::json::array();
+        std::vector<int> tools;  // stacks that changed
+        bool learned = false;
+    };
+
+    Sheet load(int64_t roleId);
+    static Sheet open(const RoleRow& row);
+    void save(Sheet& sheet);
+    bool mapOpen(const nlohmann::json& record, int64_t index) const;
+    void takePendingOffline(Sheet& sheet, Delivery& delivery);
+    void addOutcome(const FightRunner::Outcome& outcome, Delivery& delivery);
+    static Answer compose(Answer answer, const Sheet& sheet, const nlohmann::json& before,
+                          const Delivery& delivery);
+
+    Context ctx_;
+    FightRunner runner_;
+    FightPacer pacer_;
+    FightRandom random_;
+    LootListener lootListener_;
+};
+
+}  // namespace mserver

@@ -1,0 +1,179 @@
+// Role creation rules, random names, rankings and the learned skills.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "server/Service.h"
+#include "server/test/support/TestService.h"
+
+using nlohmann::json;
+using Events = std::vector<std::string>;
+
+namespace {
+
+json create(TestClient& game, const json& name, const json& job = "01", const json& sex = "M") {
+    return game.call("setCharactor", {{"name", name}, {"job", job}, {"sex", sex}});
+}
+
+}  // namespace
+
+TEST(Role, CreationChecksEveryField) {
+    TestService ts;
+    std::unique_ptr<TestClient> game;
+    ts.enterGame(game, "checker");
+    struct Case {
+        json name, job, sex;
+    } refused[] = {
+        {"名字", "04", "M"},      {"名字", "00", "M"},
+        {"名字", "1", "M"},       {"名字", 1, "M"},
+        {"名字", "01", "X"},      {"名字", "01", "m"},
+        {"名字", "01", 0},        {"", "01", "M"},
+        {" ", "01", "M"},         {"九个字的名字太长了", "01", "M"},
+        {"名\"字", "01", "M"},    {"a'b", "01", "M"},
+        {"tab\there", "01", "M"}, {json::array(), "01", "M"},
+    };
+    for (const auto& c : refused) {
+        auto answer = create(*game, c.name, c.job, c.sex);
+        EXPECT_EQ(TestClient::errorCode(answer), "2009") << c.name << c.job << c.sex;
+        EXPECT_TRUE(answer.at("changes").empty());
+    }
+    // Still no role.
+    EXPECT_EQ(TestClient::errorCode(game->call("getAllSkill")), "2007");
+    EXPECT_EQ(TestClient::eventNames(create(*game, "名字")), Events{"Start_Main"});
+}
+
+TEST(Role, OneRolePerServerAndUniqueNames) {
+    TestService ts;
+    std::unique_ptr<TestClient> first;
+    ts.enterGame(first, "first");
+    ASSERT_EQ(TestClient::eventNames(create(*first, "独一")), Events{"Start_Main"});
+    EXPECT_EQ(TestClient::errorCode(create(*first, "独二")), "2006");
+
+    std::unique_ptr<TestClient> second;
+    ts.enterGame(second, "second");
+    EXPECT_EQ(TestClient::errorCode(create(*second, "独一")), "3024");
+    EXPECT_EQ(TestClient::eventNames(create(*second, "独二")), Events{"Start_Main"});
+}
+
+TEST(Role, NamesWithSqlAreHarmless) {
+    TestService ts;
+    std::unique_ptr<TestClient> game;
+    ts.enterGame(game, "mallory");
+    // Quotes are refused by the name rule; the rest is plain text to the store.
+    EXPECT_EQ(TestClient::errorCode(create(*game, "x'); DROP TABLE roles;--")), "2009");
+    auto created = create(*game, "%n;DROP");
+    ASSERT_EQ(TestClient::eventNames(created), Events{"Start_Main"});
+    EXPECT_EQ(TestClient::change(created, "role").at("name"), "%n;DROP");
+
+    std::unique_ptr<TestClient> other;
+    ts.enterGame(other, "bystander");
+    EXPECT_EQ(TestClient::eventNames(create(*other, "路人")), Events{"Start_Main"});
+    auto board = other->call("getRankingList", {{"kind", 1}});
+    EXPECT_EQ(TestClient::change(board, "gladiators").size(), 2u);
+}
+
+TEST(Role, RequestsBeforeEnteringAreRefused) {
+    TestService ts;
+    TestClient game(ts.gamePort());
+    EXPECT_EQ(TestClient::errorCode(game.call("getRandName")), "3026");
+    EXPECT_EQ(TestClient::errorCode(create(game, "无名")), "3026");
+    EXPECT_EQ(TestClient::errorCode(game.call("getAllSkill")), "3026");
+
+    // A user id that never logged in, or a server id of another server.
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 1}, {"userId", 1}})), "2003");
+    TestClient login(ts.service().loginPort());
+    auto userId = TestClient::change(ts.loginAs(login, "enterer"), "userId");
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 2}, {"userId", userId}})),
+              "2005");
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 1}, {"userId", "1"}})),
+              "2009");
+    ASSERT_EQ(TestClient::eventNames(game.call("enter", {{"serverId", 1}, {"userId", userId}})),
+              Events{"Create_Role"});
+    // Entered without a role: skills need one.
+    EXPECT_EQ(TestClient::errorCode(game.call("getAllSkill")), "2007");
+}
+
+TEST(Role, RandomNamesAreChineseAndRepeatWithTheSeed) {
+    auto namesOf = [](TestService& ts) {
+        std::unique_ptr<TestClient> game;
+        ts.enterGame(game, "namer");
+        std::vector<std::string> names;
+        for (int i = 0; i < 5; ++i)
+            names.push_back(TestClient::change(game->call("getRandName"), "randName"));
+        return names;
+    };
+    TestService a;
+    TestService b;
+    auto names = namesOf(a);
+    EXPECT_EQ(names, namesOf(b));
+    for (const auto& name : names) {
+        ASSERT_GE(name.size(), 6u);
+        EXPECT_GE(static_cast<unsigned char>(name[0]), 0xe4) << name;  // CJK block
+    }
+    EXPECT_GT(std::set<std::string>(names.begin(), names.end()).size(), 1u);
+}
+
+TEST(Role, RankingBoards) {
+    TestService ts;
+    std::vector<std::unique_ptr<TestClient>> games(3);
+    const char* names[] = {"甲", "乙", "丙"};
+    const char* jobs[] = {"01", "02", "03"};
+    for (int i = 0; i < 3; ++i) {
+        ts.enterGame(games[i], std::string("ranker") + char('a' + i));
+        ASSERT_EQ(TestClient::eventNames(create(*games[i], names[i], jobs[i])),
+                  Events{"Start_Main"});
+    }
+    for (int kind : {1, 2, 3}) {
+        auto answer = games[0]->call("getRankingList", {{"kind", kind}});
+        EXPECT_EQ(TestClient::eventNames(answer), Events{"Ranking_List"});
+        auto rows = TestClient::change(answer, "gladiators");
+        ASSERT_EQ(rows.size(), 3u) << kind;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].at("ranking"), static_cast<int>(i + 1));
+            for (const char* key :
+                 {"roleId", "name", "level", "occupation", "sex", "power", "exp"}) {
+                EXPECT_TRUE(rows[i].contains(key)) << key;
+            }
+            if (i > 0 && kind == 2) {
+                EXPECT_GE(rows[i - 1].at("power").get<int>(), rows[i].at("power").get<int>());
+            }
+        }
+        if (kind == 3) {
+            // Arena ranks follow the order of creation.
+            EXPECT_EQ(rows[0].at("name"), "甲");
+            EXPECT_EQ(rows[2].at("name"), "丙");
+        }
+    }
+    EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", {{"kind", 4}})), "2009");
+    EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", json::object())), "2009");
+}
+
+TEST(Role, LearnedSkillsAreTheClassStartingSkills) {
+    // What the tables say each class knows at level 1.
+    std::ifstream in(mserver::Service::defaultConfigDir() / "skill.json");
+    auto table = json::parse(in);
+    TestService ts;
+    for (int job = 1; job <= 3; ++job) {
+        std::set<int> expected;
+        for (const auto& row : table) {
+            if (row.at("occupation") == job && row.at("level") == 1 &&
+                row.value("roleLevel", 1) <= 1) {
+                expected.insert(row.at("id").get<int>());
+            }
+        }
+        std::unique_ptr<TestClient> game;
+        ts.enterGame(game, "skiller" + std::to_string(job));
+        auto created = create(*game, "技能" + std::to_string(job), "0" + std::to_string(job));
+        ASSERT_EQ(TestClient::eventNames(created), Events{"Start_Main"});
+        auto answer = game->call("getAllSkill");
+        EXPECT_EQ(TestClient::eventNames(answer), Events{"Skill_GetAllCanUseSkill"});
+        std::set<int> learned;
+        for (const auto& skill : TestClient::change(answer, "skillList")) {
+            learned.insert(skill.at("skillId").get<int>());
+            EXPECT_EQ(skill.at("exp"), 0);
+        }
+        EXPECT_FALSE(learned.empty()) << job;
+        EXPECT_EQ(learned, expected) << job;
+    }
+}

@@ -1,0 +1,141 @@
+#include "server/net/HttpHosts.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "server/ServerLog.h"
+
+namespace mserver {
+namespace {
+
+constexpr std::string_view kUpdatePrefix = "/orvane%2Fduskmere%2F";
+constexpr std::string_view kAnnouncementPrefix = "/pellbrook%2Fcinderfall%2Fannouncement%2F";
+constexpr std::string_view kSeparator = "%2F";
+constexpr std::uintmax_t kMaxServedFile = 256u * 1024u * 1024u;
+
+// A file or version name: letters, digits, '.', '_' and '-', never "." or "..".
+bool plainName(std::string_view name, size_t maxSize) {
+    if (name.empty() || name.size() > maxSize || name == "." || name == "..") return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+}
+
+// Percent escapes are case-insensitive; a client may write "%2f".
+std::string normaliseEscapes(std::string_view target) {
+    std::string out(target);
+    for (size_t i = 0; i + 2 < out.size(); ++i) {
+        if (out[i] == '%') {
+            out[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i + 1])));
+            out[i + 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i + 2])));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxServedFile) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+HttpHosts::HttpHosts(Options options) : options_(std::move(options)) {}
+
+HttpHosts::~HttpHosts() {
+    stop();
+}
+
+std::optional<std::filesystem::path> HttpHosts::fileForTarget(
+    std::string_view rawTarget, const std::filesystem::path& updateDir,
+    const std::filesystem::path& announcementDir) {
+    std::string target = normaliseEscapes(rawTarget.substr(0, rawTarget.find('?')));
+    std::string_view t = target;
+    if (t.starts_with(kAnnouncementPrefix)) {
+        auto file = t.substr(kAnnouncementPrefix.size());
+        if (!plainName(file, 64)) return std::nullopt;
+        return announcementDir / std::string(file);
+    }
+    if (t.starts_with(kUpdatePrefix)) {
+        auto rest = t.substr(kUpdatePrefix.size());
+        auto sep = rest.find(kSeparator);
+        if (sep == std::string_view::npos) return std::nullopt;
+        auto version = rest.substr(0, sep);
+        auto file = rest.substr(sep + kSeparator.size());
+        if (!plainName(version, 64) || !plainName(file, 64)) return std::nullopt;
+        return updateDir / std::string(version) / std::string(file);
+    }
+    return std::nullopt;
+}
+
+bool HttpHosts::start() {
+    server_ = std::make_unique<httplib::Server>();
+    server_->new_task_queue = [] { return new httplib::ThreadPool(4); };
+    server_->set_keep_alive_timeout(5);
+    server_->set_read_timeout(5);
+    server_->set_payload_max_length(64 * 1024);
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.status = 405;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.target == "/patch/1.txt") {
+            res.set_content(options_.loginAddress, "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        auto file = fileForTarget(req.target, options_.updateDir, options_.announcementDir);
+        std::optional<std::string> body = file ? readFile(*file) : std::nullopt;
+        if (!body) {
+            res.status = 404;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.set_content(std::move(*body), "application/octet-stream");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    int bound = options_.port == 0
+                    ? server_->bind_to_any_port(options_.host)
+                    : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (bound <= 0) {
+        ServerLog::warn("cannot listen for HTTP on " + options_.host + ":" +
+                        std::to_string(options_.port));
+        server_.reset();
+        return false;
+    }
+    port_ = static_cast<uint16_t>(bound);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([server = server_.get(), ended] {
+        server->listen_after_bind();
+        ended->store(true);
+    });
+    // stop() before the listening loop has begun would be lost, so wait until it runs.
+    while (!server_->is_running() && !ended->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended->load()) {
+        ServerLog::warn("the HTTP listener ended at once");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void HttpHosts::stop() {
+    if (!server_) return;
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+}  // namespace mserver

@@ -1,0 +1,222 @@
+#include "server/storage/Storage.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+#include "server/storage/DatabaseError.h"
+
+namespace mserver {
+namespace {
+
+// Step n brings the schema from version n to n + 1.
+constexpr std::array<const char*, Storage::kSchemaVersion> kMigrations = {
+    R"sql(
+CREATE TABLE accounts(
+  user_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT UNIQUE,
+  password_hash TEXT,
+  created_at INTEGER NOT NULL);
+CREATE TABLE channel_accounts(
+  channel TEXT NOT NULL,
+  channel_user TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  PRIMARY KEY(channel, channel_user));
+CREATE TABLE game_servers(
+  server_id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  opened_at INTEGER NOT NULL);
+CREATE TABLE roles(
+  role_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  server_id INTEGER NOT NULL REFERENCES game_servers(server_id),
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  name TEXT NOT NULL,
+  level INTEGER NOT NULL DEFAULT 1,
+  power INTEGER NOT NULL DEFAULT 0,
+  arena_rank INTEGER NOT NULL DEFAULT 0,
+  record TEXT NOT NULL DEFAULT '{}',
+  state TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL,
+  UNIQUE(server_id, user_id),
+  UNIQUE(server_id, name));
+CREATE INDEX roles_by_level ON roles(server_id, level DESC, role_id);
+CREATE INDEX roles_by_power ON roles(server_id, power DESC, role_id);
+CREATE INDEX roles_by_arena ON roles(server_id, arena_rank);
+)sql",
+    R"sql(
+CREATE TABLE sequences(
+  name TEXT PRIMARY KEY,
+  next_value INTEGER NOT NULL);
+)sql",
+};
+
+#define MORA_ROLE_COLUMNS                                                                     \
+    "SELECT role_id, server_id, user_id, name, level, power, arena_rank, record, state FROM " \
+    "roles "
+
+}  // namespace
+
+Storage::Storage(const std::filesystem::path& file) : db_(file) {
+    migrate();
+}
+
+int Storage::schemaVersion() {
+    auto st = db_.prepare("SELECT version FROM schema_version");
+    return st.step() ? static_cast<int>(st.columnInt(0)) : 0;
+}
+
+void Storage::migrate() {
+    db_.execFixed("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
+    int version = schemaVersion();
+    if (version > kSchemaVersion) {
+        throw DatabaseError("the data directory holds a newer schema (" + std::to_string(version) +
+                            ") than this service knows");
+    }
+    while (version < kSchemaVersion) {
+        Database::Transaction tx(db_);
+        db_.execFixed(kMigrations[static_cast<size_t>(version)]);
+        ++version;
+        db_.prepare("DELETE FROM schema_version").execute();
+        db_.prepare("INSERT INTO schema_version(version) VALUES(?)").bind(1, version).execute();
+        tx.commit();
+    }
+}
+
+std::optional<AccountRow> Storage::findAccount(std::string_view name) {
+    auto st = db_.prepare("SELECT user_id, password_hash FROM accounts WHERE name = ?");
+    st.bind(1, name);
+    if (!st.step()) return std::nullopt;
+    return AccountRow{st.columnInt(0), st.columnText(1)};
+}
+
+std::optional<int64_t> Storage::createAccount(std::string_view name, std::string_view passwordHash,
+                                              int64_t now) {
+    auto st = db_.prepare("INSERT INTO accounts(name, password_hash, created_at) VALUES(?, ?, ?)");
+    st.bind(1, name).bind(2, passwordHash).bind(3, now);
+    if (st.execute() == SQLITE_CONSTRAINT) return std::nullopt;
+    return db_.lastInsertId();
+}
+
+int64_t Storage::channelUser(std::string_view channel, std::string_view channelUserId,
+                             int64_t now) {
+    Database::Transaction tx(db_);
+    auto find =
+        db_.prepare("SELECT user_id FROM channel_accounts WHERE channel = ? AND channel_user = ?");
+    find.bind(1, channel).bind(2, channelUserId);
+    if (find.step()) return find.columnInt(0);
+    db_.prepare("INSERT INTO accounts(created_at) VALUES(?)").bind(1, now).execute();
+    int64_t userId = db_.lastInsertId();
+    auto link =
+        db_.prepare("INSERT INTO channel_accounts(channel, channel_user, user_id) VALUES(?, ?, ?)");
+    link.bind(1, channel).bind(2, channelUserId).bind(3, userId).execute();
+    tx.commit();
+    return userId;
+}
+
+bool Storage::userExists(int64_t userId) {
+    auto st = db_.prepare("SELECT 1 FROM accounts WHERE user_id = ?");
+    st.bind(1, userId);
+    return st.step();
+}
+
+GameServerRow Storage::ensureGameServer(int serverId, std::string_view name, int status,
+                                        int64_t now) {
+    auto insert = db_.prepare(
+        "INSERT OR IGNORE INTO game_servers(server_id, name, status, opened_at) "
+        "VALUES(?, ?, ?, ?)");
+    insert.bind(1, serverId).bind(2, name).bind(3, status).bind(4, now).execute();
+    auto st = db_.prepare("SELECT name, status, opened_at FROM game_servers WHERE server_id = ?");
+    st.bind(1, serverId);
+    if (!st.step()) throw DatabaseError("game server row missing after insert");
+    return GameServerRow{serverId, st.columnText(0), static_cast<int>(st.columnInt(1)),
+                         st.columnInt(2)};
+}
+
+RoleRow Storage::readRole(const Statement& st) const {
+    RoleRow row;
+    row.roleId = st.columnInt(0);
+    row.serverId = static_cast<int>(st.columnInt(1));
+    row.userId = st.columnInt(2);
+    row.name = st.columnText(3);
+    row.level = st.columnInt(4);
+    row.power = st.columnInt(5);
+    row.arenaRank = st.columnInt(6);
+    row.record = st.columnText(7);
+    row.state = st.columnText(8);
+    return row;
+}
+
+std::optional<RoleRow> Storage::findRole(int serverId, int64_t userId) {
+    auto st = db_.prepare(MORA_ROLE_COLUMNS "WHERE server_id = ? AND user_id = ?");
+    st.bind(1, serverId).bind(2, userId);
+    if (!st.step()) return std::nullopt;
+    return readRole(st);
+}
+
+std::optional<RoleRow> Storage::findRoleById(int64_t roleId) {
+    auto st = db_.prepare(MORA_ROLE_COLUMNS "WHERE role_id = ?");
+    st.bind(1, roleId);
+    if (!st.step()) return std::nullopt;
+    return readRole(st);
+}
+
+bool Storage::roleNameTaken(int serverId, std::string_view name) {
+    auto st = db_.prepare("SELECT 1 FROM roles WHERE server_id = ? AND name = ?");
+    st.bind(1, serverId).bind(2, name);
+    return st.step();
+}
+
+int64_t Storage::insertRole(int serverId, int64_t userId, std::string_view name, int64_t now) {
+    auto st =
+        db_.prepare("INSERT INTO roles(server_id, user_id, name, created_at) VALUES(?, ?, ?, ?)");
+    st.bind(1, serverId).bind(2, userId).bind(3, name).bind(4, now);
+    if (st.execute() == SQLITE_CONSTRAINT) {
+        throw DatabaseError("role row refused by a uniqueness rule");
+    }
+    return db_.lastInsertId();
+}
+
+void Storage::saveRole(const RoleRow& role) {
+    auto st = db_.prepare(
+        "UPDATE roles SET level = ?, power = ?, arena_rank = ?, record = ?, state = ? "
+        "WHERE role_id = ?");
+    st.bind(1, role.level).bind(2, role.power).bind(3, role.arenaRank).bind(4, role.record);
+    st.bind(5, role.state).bind(6, role.roleId).execute();
+}
+
+int64_t Storage::lowestArenaRank(int serverId) {
+    auto st = db_.prepare("SELECT COALESCE(MAX(arena_rank), 0) FROM roles WHERE server_id = ?");
+    st.bind(1, serverId);
+    return st.step() ? st.columnInt(0) : 0;
+}
+
+std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit) {
+    static constexpr const char* kByLevel =
+        MORA_ROLE_COLUMNS "WHERE server_id = ? ORDER BY level DESC, power DESC, role_id LIMIT ?";
+    static constexpr const char* kByPower =
+        MORA_ROLE_COLUMNS "WHERE server_id = ? ORDER BY power DESC, level DESC, role_id LIMIT ?";
+    static constexpr const char* kByArena = MORA_ROLE_COLUMNS
+        "WHERE server_id = ? AND arena_rank > 0 ORDER BY arena_rank, role_id LIMIT ?";
+    auto st = db_.prepare(order == RoleOrder::Level   ? kByLevel
+                          : order == RoleOrder::Power ? kByPower
+                                                      : kByArena);
+    st.bind(1, serverId).bind(2, limit);
+    std::vector<RoleRow> rows;
+    while (st.step()) rows.push_back(readRole(st));
+    return rows;
+}
+
+int64_t Storage::nextEquipServerId() {
+    db_.prepare("INSERT OR IGNORE INTO sequences(name, next_value) VALUES('equipment', 1)")
+        .execute();
+    auto st = db_.prepare("SELECT next_value FROM sequences WHERE name = 'equipment'");
+    if (!st.step()) throw DatabaseError("the equipment id sequence is missing");
+    const int64_t id = st.columnInt(0);
+    db_.prepare("UPDATE sequences SET next_value = ? WHERE name = 'equipment'")
+        .bind(1, id + 1)
+        .execute();
+    return id;
+}
+
+}  // namespace mserver

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/storage/Database.h"
+
+namespace mserver {
+
+struct AccountRow {
+    int64_t userId = 0;
+    std::string passwordHash;
+};
+
+struct GameServerRow {
+    int serverId = 0;
+    std::string name;
+    int status = 0;
+    int64_t openedAt = 0;
+};
+
+struct RoleRow {
+    int64_t roleId = 0;
+    int serverId = 0;
+    int64_t userId = 0;
+    std::string name;
+    int64_t level = 0;
+    int64_t power = 0;
+    int64_t arenaRank = 0;
+    std::string record;  // the role record as JSON text
+    std::string state;   // bags, worn items, skills and settings as one JSON object
+};
+
+enum class RoleOrder { Level, Power, Arena };
+
+// The service's saved state: accounts, game servers and roles. The schema is created and
+// upgraded here, step by step, recorded in schema_version.
+class Storage {
+public:
+    static constexpr int kSchemaVersion = 2;
+
+    explicit Storage(const std::filesystem::path& file);
+
+    int schemaVersion();
+    Database& database() { return db_; }
+
+    std::optional<AccountRow> findAccount(std::string_view name);
+    // Empty when the name is taken.
+    std::optional<int64_t> createAccount(std::string_view name, std::string_view passwordHash,
+                                         int64_t now);
+    // The user behind a channel's account, created on first sight.
+    int64_t channelUser(std::string_view channel, std::string_view channelUserId, int64_t now);
+    bool userExists(int64_t userId);
+
+    // Keeps the stored row of a server once it exists, so its opening time survives restarts.
+    GameServerRow ensureGameServer(int serverId, std::string_view name, int status, int64_t now);
+
+    std::optional<RoleRow> findRole(int serverId, int64_t userId);
+    std::optional<RoleRow> findRoleById(int64_t roleId);
+    bool roleNameTaken(int serverId, std::string_view name);
+    // Inserts the role's row with an empty record and returns its id; the caller fills the
+    // record with saveRole() in the same transaction.
+    int64_t insertRole(int serverId, int64_t userId, std::string_view name, int64_t now);
+    // Writes level, power, arena rank, record and state of the row with the role's id.
+    void saveRole(const RoleRow& role);
+    // The largest arena rank given out on the server, 0 when none.
+    int64_t lowestArenaRank(int serverId);
+    std::vector<RoleRow> topRoles(int serverId, RoleOrder order, int limit);
+    // A server id for a new piece of equipment, unique across roles and servers, so a piece
+    // keeps its id when it changes hands.
+    int64_t nextEquipServerId();
+
+private:
+    void migrate();
+    RoleRow readRole(const Statement& st) const;
+
+    Database db_;
+};
+
+}  // namespace mserver

@@ -1,0 +1,58 @@
+#include "server/test/support/TestService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "server/ServerLog.h"
+
+TestService::TestService() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mora-server-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    dataDir_ = pattern;
+    mserver::ServerLog::setQuiet(true);
+    startService();
+}
+
+TestService::~TestService() {
+    service_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void TestService::startService() {
+    mserver::Service::Options options;
+    options.dataDir = dataDir_;
+    options.lookupPort = 0;
+    options.loginPort = 0;
+    options.gamePorts = {0, 0};
+    options.seed = 42;
+    options.passwordLimits = mserver::PasswordHasher::minimal();
+    options.clock = [now = now_] { return now->load(); };
+    options.hashThreads = 2;
+    service_ = std::make_unique<mserver::Service>(options);
+    if (!service_->start()) throw std::runtime_error("the service did not start");
+}
+
+void TestService::restart(const std::function<void()>& whileStopped) {
+    service_.reset();
+    if (whileStopped) whileStopped();
+    startService();
+}
+
+nlohmann::json TestService::loginAs(TestClient& login, const std::string& name,
+                                    const std::string& password) {
+    login.call("registerAccount", {{"username", name}, {"password", password}});
+    return login.call("login", {{"username", name}, {"password", password}});
+}
+
+nlohmann::json TestService::enterGame(std::unique_ptr<TestClient>& game, const std::string& name,
+                                      const std::string& password) {
+    TestClient login(service_->loginPort());
+    auto answer = loginAs(login, name, password);
+    auto userId = TestClient::change(answer, "userId");
+    if (!userId.is_number_integer()) throw std::runtime_error("login failed for " + name);
+    game = std::make_unique<TestClient>(gamePort());
+    return game->call("enter", {{"serverId", 1}, {"userId", userId}});
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/Service.h"
+#include "server/test/support/TestClient.h"
+
+// A service on ephemeral loopback ports over a fresh temporary data directory, with cheap
+// password hashing and a fixed seed and clock.
+class TestService {
+public:
+    static constexpr int64_t kNow = 1700000000;
+
+    TestService();
+    ~TestService();
+
+    mserver::Service& service() { return *service_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Stops the service and starts a new one on the same data directory; whileStopped runs
+    // in between, when nothing else has the store open.
+    void restart(const std::function<void()>& whileStopped = {});
+    // The service's clock, kNow until a test moves it.
+    int64_t now() const { return *now_; }
+    void setNow(int64_t seconds) { *now_ = seconds; }
+    void advance(int64_t seconds) { *now_ += seconds; }
+
+    // Registers (when new) and logs in; returns the login answer.
+    nlohmann::json loginAs(TestClient& login, const std::string& name,
+                           const std::string& password = "secret1");
+    // A logged-in player connected to the first game server; returns the enter answer.
+    nlohmann::json enterGame(std::unique_ptr<TestClient>& game, const std::string& name,
+                             const std::string& password = "secret1");
+    uint16_t gamePort() const { return service_->gamePorts().front(); }
+
+private:
+    void startService();
+
+    std::filesystem::path dataDir_;
+    std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNow);
+    std::unique_ptr<mserver::Service> service_;
+};
