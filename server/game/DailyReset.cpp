@@ -1,19 +1,18 @@
 #include "server/game/DailyReset.h"
 
-#include <fstream>
+#include "server/game/StoredJson.h"
 
 namespace mserver {
 
 using nlohmann::json;
 
 std::optional<DailyReset> DailyReset::load(const std::filesystem::path& dir, std::string& error) {
-    std::ifstream in(dir / "daily_reset.json", std::ios::binary);
-    auto table = in ? json::parse(in, nullptr, false) : json();
-    if (!in || table.is_discarded()) {
+    auto table = StoredJson::file(dir / "daily_reset.json");
+    if (!table) {
         error = "daily_reset.json is missing or not JSON";
         return std::nullopt;
     }
-    return fromJson(table, error);
+    return fromJson(*table, error);
 }
 
 std::optional<DailyReset> DailyReset::fromJson(const json& table, std::string& error) {

@@ -1,26 +1,20 @@
 #include "server/game/GameConfig.h"
 
-#include <fstream>
+#include "server/game/StoredJson.h"
 
 namespace mserver {
 namespace {
 
 using nlohmann::json;
 
-std::optional<int64_t> intField(const json& row, const char* key) {
-    auto it = row.find(key);
-    if (it == row.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
+constexpr auto intField = StoredJson::findInteger;
 
 }  // namespace
 
 std::optional<json> GameConfig::loadTable(const std::filesystem::path& dir,
                                           const std::string& name) {
-    std::ifstream in(dir / (name + ".json"), std::ios::binary);
-    if (!in) return std::nullopt;
-    auto rows = json::parse(in, nullptr, false);
-    if (rows.is_discarded() || !rows.is_array()) return std::nullopt;
+    auto rows = StoredJson::file(dir / (name + ".json"));
+    if (!rows || !rows->is_array()) return std::nullopt;
     return rows;
 }
 

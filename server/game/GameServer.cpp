@@ -1,6 +1,7 @@
 #include "server/game/GameServer.h"
 
 #include "server/game/GameConfig.h"
+#include "server/game/StoredJson.h"
 #include "server/game/role/NameGenerator.h"
 #include "server/game/role/RoleFactory.h"
 #include "server/game/skill/SkillRules.h"
@@ -19,20 +20,6 @@ using nlohmann::json;
 constexpr size_t kReadLimit = 1024;
 constexpr int kRankingRows = 20;
 constexpr int kRandomNameTries = 32;
-
-// The record's fields read back for the ranking rows; a field the record lacks reads 0.
-int64_t recordInt(const json& record, const char* key) {
-    auto it = record.find(key);
-    return it != record.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-json parseStored(const std::string& text) {
-    auto value = json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        throw std::runtime_error("a stored role record is not a JSON object");
-    }
-    return value;
-}
 
 }  // namespace
 
@@ -199,16 +186,16 @@ void GameServer::getRankingList(const ConnectionPtr& connection, const Request& 
     json rows = json::array();
     int position = 0;
     for (const auto& role : ctx_.storage.topRoles(ctx_.info.serverId, order, kRankingRows)) {
-        json record = parseStored(role.record);
+        json record = StoredJson::object(role.record);
         ++position;
         rows.push_back({{"ranking", order == RoleOrder::Arena ? role.arenaRank : position},
                         {"roleId", role.roleId},
                         {"name", role.name},
                         {"level", role.level},
-                        {"occupation", recordInt(record, "occupation")},
-                        {"sex", recordInt(record, "sex")},
+                        {"occupation", StoredJson::integer(record, "occupation")},
+                        {"sex", StoredJson::integer(record, "sex")},
                         {"power", role.power},
-                        {"exp", recordInt(record, "exp")}});
+                        {"exp", StoredJson::integer(record, "exp")}});
     }
     answer.change("gladiators", std::move(rows));
     reply(connection, answer.event("Ranking_List"));
@@ -216,7 +203,7 @@ void GameServer::getRankingList(const ConnectionPtr& connection, const Request& 
 
 void GameServer::getAllSkill(const ConnectionPtr& connection, const Request& request) {
     RoleRow role = requireRole(*connection);
-    json state = parseStored(role.state);
+    json state = StoredJson::object(role.state);
     Answer answer(request.seq);
     answer.change("skillList", state.value("skillList", json::array()));
     reply(connection, answer.event("Skill_GetAllCanUseSkill"));
@@ -257,7 +244,7 @@ void GameServer::sendChatMsg(const ConnectionPtr& connection, const Request& req
     message.type = ChatStore::WorldNotice;
     message.name = role.name;
     message.senderRoleId = role.roleId;
-    message.senderVipLevel = recordInt(parseStored(role.record), "vip");
+    message.senderVipLevel = StoredJson::integer(StoredJson::object(role.record), "vip");
     message.msg = std::move(*text);
     message.time = ctx_.clock();
     chat_.addWorld(std::move(message));
@@ -268,7 +255,7 @@ void GameServer::noticeDrops(const RoleRow& role, int mapIndex, const Drops::Loo
     constexpr int kNotableColor = 5;
     for (const json* pieces : {&loot.kept, &loot.sold}) {
         for (const json& piece : *pieces) {
-            const int equipId = static_cast<int>(recordInt(piece, "equipId"));
+            const int equipId = static_cast<int>(StoredJson::integer(piece, "equipId"));
             const Drops::Template* t = ctx_.battle.drops.equipment(equipId);
             if (!t || t->color < kNotableColor) continue;
             ChatStore::Message notice;
@@ -298,8 +285,8 @@ RoleRow GameServer::requireRole(const Connection& connection) {
 }
 
 void GameServer::appendRoleLoad(Answer& answer, const RoleRow& role) {
-    json record = parseStored(role.record);
-    json state = parseStored(role.state);
+    json record = StoredJson::object(role.record);
+    json state = StoredJson::object(role.state);
     answer.change("serverTime", ctx_.clock());
     answer.change("serverOpenTime", ctx_.info.openedAt);
     answer.loadRole(std::move(record));

@@ -1,6 +1,6 @@
 #include "server/game/fight/BattleRules.h"
 
-#include <fstream>
+#include "server/game/StoredJson.h"
 
 namespace mserver {
 namespace {
@@ -70,14 +70,6 @@ private:
     std::string& error_;
 };
 
-std::optional<json> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    auto doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    return doc;
-}
-
 int attackKind(const std::string& word) {
     if (word == "p") return 0;
     if (word == "m") return 1;
@@ -107,11 +99,7 @@ BattleRules::Side readSide(Fields f, std::string& error, const std::string& path
 }
 
 // Rows of the shared tables: one that cannot be read is skipped, as the client skips it.
-std::optional<int64_t> rowInt(const json& row, const char* key) {
-    auto it = row.find(key);
-    if (it == row.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
+constexpr auto rowInt = StoredJson::findInteger;
 
 }  // namespace
 
@@ -119,7 +107,7 @@ std::optional<BattleRules> BattleRules::load(const std::filesystem::path& dir, s
     const char* names[] = {"battle_rules", "skill", "buff", "monster", "maps"};
     json docs[5];
     for (size_t i = 0; i < 5; ++i) {
-        auto doc = readFile(dir / (std::string(names[i]) + ".json"));
+        auto doc = StoredJson::file(dir / (std::string(names[i]) + ".json"));
         if (!doc) {
             error = std::string(names[i]) + ".json is missing or not JSON";
             return std::nullopt;

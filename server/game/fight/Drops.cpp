@@ -1,8 +1,8 @@
 #include "server/game/fight/Drops.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "server/game/StoredJson.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/role/RoleProgress.h"
 
@@ -13,20 +13,7 @@ using nlohmann::json;
 
 constexpr int64_t kWireMax = INT32_MAX;
 
-std::optional<int64_t> intOf(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int64_t>();
-}
-
-std::optional<json> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    auto doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    return doc;
-}
+constexpr auto intOf = StoredJson::findInteger;
 
 bool readTools(const json& list, const json& tools, std::vector<Drops::ToolChance>& out,
                std::string& error, const char* where) {
@@ -74,9 +61,9 @@ int64_t Drops::Loot::toolCount() const {
 }
 
 std::optional<Drops> Drops::load(const std::filesystem::path& dir, std::string& error) {
-    auto drops = readFile(dir / "battle_drops.json");
-    auto equipment = readFile(dir / "equipment.json");
-    auto tools = readFile(dir / "tools.json");
+    auto drops = StoredJson::file(dir / "battle_drops.json");
+    auto equipment = StoredJson::file(dir / "equipment.json");
+    auto tools = StoredJson::file(dir / "tools.json");
     if (!drops || !equipment || !tools) {
         error = "battle_drops.json, equipment.json or tools.json is missing or not JSON";
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/ServerLog.h"
+#include "server/game/StoredJson.h"
 #include "server/game/fight/BattleRecordWriter.h"
 #include "server/game/fight/OfflineGains.h"
 #include "server/game/role/RoleProgress.h"
@@ -18,18 +19,7 @@ using nlohmann::json;
 constexpr int kChallengeToken = 1031;
 constexpr int kMapBossCode = 104;
 
-int64_t field(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-json parseObject(const std::string& text) {
-    auto value = json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        throw std::runtime_error("a stored role record is not a JSON object");
-    }
-    return value;
-}
+constexpr auto field = StoredJson::integer;
 
 // The fields of the record that differ, extend data key by key: the "roleMerge" change.
 json roleChanges(const json& before, const json& after) {
@@ -72,7 +62,7 @@ FightService::FightService(Context context)
       random_(ctx_.seed) {}
 
 FightService::Sheet FightService::open(const RoleRow& row) {
-    return Sheet{row, parseObject(row.record), parseObject(row.state)};
+    return Sheet{row, StoredJson::object(row.record), StoredJson::object(row.state)};
 }
 
 FightService::Sheet FightService::load(int64_t roleId) {

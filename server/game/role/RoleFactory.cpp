@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/game/GameConfig.h"
+#include "server/game/StoredJson.h"
 #include "server/game/role/ClassGrowth.h"
 
 namespace mserver {
@@ -10,10 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-int64_t field(const json& record, const char* key) {
-    auto it = record.find(key);
-    return it != record.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
+constexpr auto field = StoredJson::integer;
 
 }  // namespace
 

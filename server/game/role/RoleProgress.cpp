@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/game/GameConfig.h"
+#include "server/game/StoredJson.h"
 #include "server/game/fight/BattleRules.h"
 #include "server/game/role/ClassGrowth.h"
 #include "server/game/role/RoleFactory.h"
@@ -14,10 +15,7 @@ using nlohmann::json;
 
 constexpr int64_t kWireMax = INT32_MAX;
 
-int64_t field(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
+constexpr auto field = StoredJson::integer;
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <stdexcept>
 
 #include "server/game/GameConfig.h"
+#include "server/game/StoredJson.h"
 #include "server/net/ArgReader.h"
 #include "server/net/ErrorCode.h"
 
@@ -14,19 +14,7 @@ namespace {
 using namespace ErrorCode;
 using nlohmann::json;
 
-json parseStored(const std::string& text) {
-    auto value = json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        throw std::runtime_error("a stored role record is not a JSON object");
-    }
-    return value;
-}
-
-int64_t intOf(const json& object, const char* key) {
-    if (!object.is_object()) return 0;
-    auto it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
+constexpr auto intOf = StoredJson::integer;
 
 json& listOf(json& state, const char* key) {
     json& list = state[key];
@@ -74,8 +62,8 @@ bool SkillRules::upSkillLevel(const Request& request, RoleRow& role, Answer& ans
         answer.error(eREC_InvalidParameter);
         return false;
     }
-    json record = parseStored(role.record);
-    json state = parseStored(role.state);
+    json record = StoredJson::object(role.record);
+    json state = StoredJson::object(role.state);
     const GameConfig::SkillLevel* row = config_.skillLevel(static_cast<int>(*skillId));
     if (!row || row->occupation != intOf(record, "occupation")) {
         answer.error(eREC_InvalidParameter);
@@ -163,8 +151,8 @@ bool SkillRules::setSkillUse(const Request& request, RoleRow& role, Answer& answ
         answer.error(eREC_InvalidParameter);
         return false;
     }
-    json record = parseStored(role.record);
-    json state = parseStored(role.state);
+    json record = StoredJson::object(role.record);
+    json state = StoredJson::object(role.state);
     const int64_t occupation = intOf(record, "occupation");
     std::vector<int> ids;
     for (const auto& id : *it) {
