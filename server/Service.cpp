@@ -191,8 +191,8 @@ bool Service::Impl::start() {
                                                  newest ? 0 : 1, options.clock());
             GameServerInfo info{row.serverId, row.name, row.status, "", row.openedAt};
             auto server = std::make_unique<GameServer>(
-                GameServer::Context{*storage, sessions, *config, *names, options.clock, info,
-                                    options.maxPlayersPerServer, *battle, fightSeed + i});
+                GameContext{*storage, sessions, *config, *names, options.clock, info,
+                            options.maxPlayersPerServer, *battle, fightSeed + i});
             auto listener = std::make_unique<TcpListener>(*io, *server);
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());

@@ -25,6 +25,8 @@ public:
     void onLine(const std::shared_ptr<Connection>& connection, std::string line) override;
     void onOversizedLine(const std::shared_ptr<Connection>& connection) override;
 
+    static void reply(const std::shared_ptr<Connection>& connection, const Answer& answer);
+
 protected:
     using Handler = std::function<void(const std::shared_ptr<Connection>&, const Request&)>;
 
@@ -32,7 +34,6 @@ protected:
 
     // op is the request name, or "package:<code>" for a package of that protocol code.
     void addOp(const std::string& op, Handler handler);
-    static void reply(const std::shared_ptr<Connection>& connection, const Answer& answer);
     // Runs work for a request whose answer comes later (or from another thread) with the same
     // protection as a direct handler.
     void guarded(const std::shared_ptr<Connection>& connection, int64_t seq,

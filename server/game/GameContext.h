@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "server/Clock.h"
+#include "server/game/GameServerInfo.h"
+
+namespace mserver {
+
+class BattleTables;
+class GameConfig;
+class NameGenerator;
+class SessionRegistry;
+class Storage;
+
+// What one game server and its features share: the service's store, tables and sessions,
+// and the server's own settings. The referenced objects outlive the server.
+struct GameContext {
+    Storage& storage;
+    SessionRegistry& sessions;
+    const GameConfig& config;
+    NameGenerator& names;
+    Clock clock;
+    GameServerInfo info;
+    size_t maxPlayers;
+    const BattleTables& battle;
+    uint64_t fightSeed;
+};
+
+}  // namespace mserver

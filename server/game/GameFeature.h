@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "server/game/GameContext.h"
+#include "server/game/RequestRouter.h"
+#include "server/net/Answer.h"
+#include "server/storage/Storage.h"
+
+namespace mserver {
+
+class Connection;
+class GameFeatures;
+
+// One feature of a game server (roles, skills, fights, chat...): it adds its requests to the
+// router and owns their rules and tables. The hooks let a feature take part in what others
+// do with a role; each runs for every feature, in the order of the feature list.
+class GameFeature {
+public:
+    explicit GameFeature(const GameContext& context) : ctx_(context) {}
+    virtual ~GameFeature() = default;
+    GameFeature(const GameFeature&) = delete;
+    GameFeature& operator=(const GameFeature&) = delete;
+
+    virtual void registerRequests(RequestRouter& router) = 0;
+    // Once every feature of the server exists: a feature that listens to another finds it here.
+    virtual void connect(GameFeatures& /*features*/) {}
+
+    // A new role's first record, before it is saved in the creation's transaction.
+    virtual void roleCreated(RoleRow& /*role*/) {}
+    // A role enters; what a feature changes in the row is saved by the feature and goes out
+    // with the entering answer.
+    virtual void roleEntered(RoleRow& /*role*/) {}
+    // The connection closes; its user and role slots still hold what it played.
+    virtual void sessionLeft(const Connection& /*connection*/) {}
+
+protected:
+    using ConnectionPtr = std::shared_ptr<Connection>;
+
+    static void reply(const ConnectionPtr& connection, const Answer& answer);
+    // The row of the connection's role, for a request routed as needing one.
+    RoleRow requireRole(const Connection& connection) const;
+
+    const GameContext& ctx_;
+};
+
+}  // namespace mserver

@@ -1,0 +1,36 @@
+#include "server/game/GameFeatures.h"
+
+#include "server/game/chat/ChatFeature.h"
+#include "server/game/fight/FightFeature.h"
+#include "server/game/ranking/RankingFeature.h"
+#include "server/game/role/RoleFeature.h"
+#include "server/game/skill/SkillFeature.h"
+
+namespace mserver {
+
+GameFeatures::GameFeatures(const GameContext& context) {
+    add<RoleFeature>(context);
+    add<RankingFeature>(context);
+    add<SkillFeature>(context);
+    add<FightFeature>(context);
+    add<ChatFeature>(context);
+    for (auto& feature : features_) feature->connect(*this);
+}
+
+void GameFeatures::registerRequests(RequestRouter& router) {
+    for (auto& feature : features_) feature->registerRequests(router);
+}
+
+void GameFeatures::roleCreated(RoleRow& role) {
+    for (auto& feature : features_) feature->roleCreated(role);
+}
+
+void GameFeatures::roleEntered(RoleRow& role) {
+    for (auto& feature : features_) feature->roleEntered(role);
+}
+
+void GameFeatures::sessionLeft(const Connection& connection) {
+    for (auto& feature : features_) feature->sessionLeft(connection);
+}
+
+}  // namespace mserver
