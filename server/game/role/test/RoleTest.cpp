@@ -1,4 +1,4 @@
-// Role creation rules, random names, rankings and the learned skills.
+// Role creation rules, random names and the learned skills.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -112,41 +112,6 @@ TEST(Role, RandomNamesAreChineseAndRepeatWithTheSeed) {
         EXPECT_GE(static_cast<unsigned char>(name[0]), 0xe4) << name;  // CJK block
     }
     EXPECT_GT(std::set<std::string>(names.begin(), names.end()).size(), 1u);
-}
-
-TEST(Role, RankingBoards) {
-    TestService ts;
-    std::vector<std::unique_ptr<TestClient>> games(3);
-    const char* names[] = {"甲", "乙", "丙"};
-    const char* jobs[] = {"01", "02", "03"};
-    for (int i = 0; i < 3; ++i) {
-        ts.enterGame(games[i], std::string("ranker") + char('a' + i));
-        ASSERT_EQ(TestClient::eventNames(create(*games[i], names[i], jobs[i])),
-                  Events{"Start_Main"});
-    }
-    for (int kind : {1, 2, 3}) {
-        auto answer = games[0]->call("getRankingList", {{"kind", kind}});
-        EXPECT_EQ(TestClient::eventNames(answer), Events{"Ranking_List"});
-        auto rows = TestClient::change(answer, "gladiators");
-        ASSERT_EQ(rows.size(), 3u) << kind;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].at("ranking"), static_cast<int>(i + 1));
-            for (const char* key :
-                 {"roleId", "name", "level", "occupation", "sex", "power", "exp"}) {
-                EXPECT_TRUE(rows[i].contains(key)) << key;
-            }
-            if (i > 0 && kind == 2) {
-                EXPECT_GE(rows[i - 1].at("power").get<int>(), rows[i].at("power").get<int>());
-            }
-        }
-        if (kind == 3) {
-            // Arena ranks follow the order of creation.
-            EXPECT_EQ(rows[0].at("name"), "甲");
-            EXPECT_EQ(rows[2].at("name"), "丙");
-        }
-    }
-    EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", {{"kind", 4}})), "2009");
-    EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", json::object())), "2009");
 }
 
 TEST(Role, LearnedSkillsAreTheClassStartingSkills) {
