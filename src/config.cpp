@@ -1,22 +1,17 @@
 #include "src/config.h"
 
 #include "engine/core/UserDefault.h"
+#include "src/Trimmed.h"
 
 namespace mora::config {
 namespace {
 
-std::string trimmed(std::string s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.back())) s.pop_back();
-    size_t start = 0;
-    while (start < s.size() && blank(s[start])) ++start;
-    s.erase(0, start);
-    while (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
-}
-
+// Without the white space around it and without trailing '/'.
 std::string setting(const char* key) {
-    return trimmed(engine::UserDefault::getInstance()->getStringForKey(key, ""));
+    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(key, "");
+    std::string_view value = trimmed(stored);
+    while (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    return std::string(value);
 }
 
 std::string hostOr(const char* key) {

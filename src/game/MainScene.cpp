@@ -18,6 +18,8 @@
 #include "native/GlobalData.h"
 #include "native/JsonRead.h"
 #include "native/SdkApi.h"
+#include "src/DispatchEvent.h"
+#include "src/Formatted.h"
 #include "src/ImageName.h"
 #include "src/LogoutSequence.h"
 #include "src/MapName.h"
@@ -43,18 +45,8 @@ namespace {
 
 using engine::ui::seek;
 
-std::vector<std::string> frameNames(const char* pattern, int count) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, pattern, i);
-        names.emplace_back(name);
-    }
-    return names;
-}
-
-void loopFrames(engine::Node* sprite, const char* pattern, int count, float delay) {
-    auto animate = engine::Animate::create(frameNames(pattern, count), delay);
+void loopFrames(engine::Node* sprite, const char* name, int count, float delay) {
+    auto animate = engine::Animate::create(frameNames(name, count), delay);
     sprite->runAction(engine::RepeatForever::create(animate.get()));
 }
 
@@ -68,12 +60,6 @@ std::optional<int> newcomerGiftWait(int gift) {
     auto wait = JsonRead::asInt(row["time"]);
     if (!wait || *wait < 0) return std::nullopt;
     return wait;
-}
-
-std::string formatted(const char* format, long long a, long long b, long long c) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 // One flight over the background: the wait before it, its duration, and its height (share
@@ -250,16 +236,16 @@ void MainScene::startLoopAnimations() {
         bool behind;
     };
     constexpr Loop kLoops[] = {
-        {"main_power_title", "Attack_Effect", "fightingCapacity_%02d.png", 10, 0.08f, false},
-        {"Battle_Button", "Battle_Effect", "battle_%02d.png", 12, 0.08f, false},
-        {"Shop_Button", "Shop_Effect", "shop_%02d.png", 25, 0.15f, false},
-        {"Tripod_Button", "Tripod_Effect", "tripod_%02d.png", 12, 0.05f, false},
-        {"Panel_1", "Arena_Effect", "arena_%02d.png", 12, 0.08f, false},
-        {"Firstcharge_Button", "Firstcharge_Effect", "firstcharge_%02d.png", 10, 0.15f, true},
-        {"Charge_Button", "Charge_Effect", "charge_%02d.png", 11, 0.15f, false},
-        {"Soul_Button", "Soul_Effect", "soul_%02d.png", 12, 0.08f, false},
-        {"Sevendays_Button", "Firstcharge_Effect", "firstcharge_%02d.png", 10, 0.15f, true},
-        {"Guild_Button", "Guild_Effect", "family_%02d.png", 12, 0.15f, false},
+        {"main_power_title", "Attack_Effect", "fightingCapacity", 10, 0.08f, false},
+        {"Battle_Button", "Battle_Effect", "battle", 12, 0.08f, false},
+        {"Shop_Button", "Shop_Effect", "shop", 25, 0.15f, false},
+        {"Tripod_Button", "Tripod_Effect", "tripod", 12, 0.05f, false},
+        {"Panel_1", "Arena_Effect", "arena", 12, 0.08f, false},
+        {"Firstcharge_Button", "Firstcharge_Effect", "firstcharge", 10, 0.15f, true},
+        {"Charge_Button", "Charge_Effect", "charge", 11, 0.15f, false},
+        {"Soul_Button", "Soul_Effect", "soul", 12, 0.08f, false},
+        {"Sevendays_Button", "Firstcharge_Effect", "firstcharge", 10, 0.15f, true},
+        {"Guild_Button", "Guild_Effect", "family", 12, 0.15f, false},
     };
     for (const Loop& loop : kLoops) {
         auto* sprite = seek<engine::Sprite>(seek<engine::Node>(root_, loop.parent), loop.sprite);
@@ -410,7 +396,7 @@ void MainScene::setFlyAnimation(engine::Node* node) {
         const engine::Vec2 start(size.width + 80, size.height * flight.startHeight);
         bird->setPosition(start);
         node->addChild(bird, 0, tag++);
-        loopFrames(bird, "fly_%02d.png", 7, 0.08f);
+        loopFrames(bird, "fly", 7, 0.08f);
         // Across to the upper left on a curve that sags first and climbs late.
         engine::BezierConfig path;
         path.controlPoint1 = engine::Vec2(size.width * 0.65f, start.y - size.height * 0.15f);
@@ -473,7 +459,7 @@ bool MainScene::passesGate(int key) {
 
 void MainScene::onPkMap() {
     if (!passesGate(openKey::PkMap)) return;
-    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Check_New_Tip");
+    dispatchEvent("Check_New_Tip");
     // The PK list and its request come with the PK screens.
 }
 
@@ -505,7 +491,7 @@ void MainScene::onChat() {
     showChatLayer();
     if (!firstEnter) return;
     firstEnter = false;
-    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Get_Chat_Msg");
+    dispatchEvent("Get_Chat_Msg");
 }
 
 void MainScene::onBattleWin() {
@@ -547,7 +533,7 @@ void MainScene::onOpenFamily() {
     // A directory that led here closes itself.
     familyListLayer.reset();
     if (familyMineLayer) {
-        engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Upgrade_FamilyInfo");
+        dispatchEvent("Upgrade_FamilyInfo");
     }
     // Without an open family screen, the family's own screen opens; it comes with the
     // family screens.

@@ -21,6 +21,7 @@
 #include "native/TranscodingSend.h"
 #include "src/AudioHandler.h"
 #include "src/LogoutSequence.h"
+#include "src/Trimmed.h"
 #include "src/config.h"
 #include "src/create/CreateScene.h"
 #include "src/loading/LoadingScene.h"
@@ -48,16 +49,6 @@ constexpr const char* kLastServerKey = "lastServer";
 constexpr const char* kSecondServerKey = "secondServer";
 // A lookup answer is one short line; anything much longer is not one.
 constexpr size_t kMaxLookupBody = 4096;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool validHost(std::string_view host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {

@@ -1,7 +1,5 @@
 #include "src/update/UpdateLayer.h"
 
-#include <cstdio>
-
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "native/NativeGlobals.h"
+#include "src/Formatted.h"
 #include "src/config.h"
 #include "src/moraVersion.h"
 #include "src/update/UpdateHost.h"
@@ -24,13 +23,6 @@ constexpr std::chrono::seconds kConnectTimeout{3};
 
 std::string updatePath(const std::string& host, const std::string& version, const char* file) {
     return host + "/orvane%2Fduskmere%2F" + version + "%2F" + file;
-}
-
-template <class... Args>
-std::string format(const char* fmt, Args... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, fmt, args...);
-    return buffer;
 }
 
 }  // namespace
@@ -52,9 +44,9 @@ std::string UpdateLayer::packageUrl(const std::string& host, const std::string& 
 
 std::string UpdateLayer::sizeText(uint64_t bytes) {
     constexpr uint64_t kKB = 1024, kMB = 1024 * 1024;
-    if (bytes >= kMB) return format("%0.1fMB", static_cast<double>(bytes) / kMB);
-    if (bytes >= kKB) return format("%0.1fKB", static_cast<double>(bytes) / kKB);
-    if (bytes > 0) return format("%lluB", static_cast<unsigned long long>(bytes));
+    if (bytes >= kMB) return formatted("%0.1fMB", static_cast<double>(bytes) / kMB);
+    if (bytes >= kKB) return formatted("%0.1fKB", static_cast<double>(bytes) / kKB);
+    if (bytes > 0) return formatted("%lluB", static_cast<unsigned long long>(bytes));
     return "0B";
 }
 
@@ -114,9 +106,9 @@ void UpdateLayer::createLayerMenu() {
     dialog_ = root;
 
     seek<engine::ui::Text>(root, "Download_Title")
-        ->setString(format("有更新版本%s (%s)，点击确定下载", manager_->getVersion().c_str(),
-                           getContentLength().c_str()));
-    seek<engine::ui::Text>(root, "Version_Label")->setString(format("v %s", version_.c_str()));
+        ->setString(formatted("有更新版本%s (%s)，点击确定下载", manager_->getVersion().c_str(),
+                              getContentLength().c_str()));
+    seek<engine::ui::Text>(root, "Version_Label")->setString(formatted("v %s", version_.c_str()));
     seek<engine::ui::LoadingBar>(root, "Download_Progress")->setPercent(0);
     seek<engine::ui::Text>(root, "Download_Label")->setString("");
     seek<engine::ui::Button>(root, "Download_Button")
@@ -131,7 +123,7 @@ void UpdateLayer::onProgress(double percent) {
     if (!dialog_) return;
     seek<engine::ui::LoadingBar>(dialog_, "Download_Progress")
         ->setPercent(static_cast<float>(percent));
-    seek<engine::ui::Text>(dialog_, "Download_Label")->setString(format("%0.1f%%", percent));
+    seek<engine::ui::Text>(dialog_, "Download_Label")->setString(formatted("%0.1f%%", percent));
 }
 
 void UpdateLayer::onSuccess() {

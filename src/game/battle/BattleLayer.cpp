@@ -1,7 +1,6 @@
 #include "src/game/battle/BattleLayer.h"
 
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -14,6 +13,8 @@
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
 #include "src/AudioHandler.h"
+#include "src/DispatchEvent.h"
+#include "src/Formatted.h"
 #include "src/MapName.h"
 #include "src/NetSupport.h"
 #include "src/game/battle/BattleHost.h"
@@ -38,18 +39,6 @@ constexpr int kChildScreenZ = 30;
 
 engine::EventDispatcher& dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
-}
-
-std::string numbered(const char* format, int n) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-std::vector<std::string> searchFrames() {
-    std::vector<std::string> frames;
-    for (int i = 1; i <= 17; ++i) frames.push_back(numbered("search_%02d.png", i));
-    return frames;
 }
 
 // The guard screen hands the HP over as text; one that is not a whole number counts as 0,
@@ -159,14 +148,14 @@ void BattleLayer::createLayerMenu(int level) {
 
 void BattleLayer::wireButtons(engine::Node* root) {
     ui::seek<ui::Button>(root, "Back_Button")->addClickEventListener([this](ui::Widget*) {
-        dispatcher().dispatchCustom("Check_New_Tip");
+        dispatchEvent("Check_New_Tip");
         setVisible(false);
     });
     ui::seek<ui::Button>(root, "Boss_Button")->addClickEventListener([](ui::Widget*) {
         showRichTips(tipsType::System, "暂未开放");
     });
     ui::seek<ui::Button>(root, "Selectmap_Button")->addClickEventListener([this](ui::Widget*) {
-        dispatcher().dispatchCustom("Check_New_Tip");
+        dispatchEvent("Check_New_Tip");
         openMapChoice();
     });
     ui::seek<ui::Button>(root, "Quick_Button")->addClickEventListener([this](ui::Widget*) {
@@ -259,11 +248,11 @@ void BattleLayer::refreshMapTitle() {
     if (!mapTitle_) return;
     switch (mapIdKind(index_)) {
         case MapIdKind::Ordinary:
-            mapTitle_->setSpriteFrame(numbered("map_name_lv%d.png", index_));
+            mapTitle_->setSpriteFrame(formatted("map_name_lv%d.png", index_));
             mapTitle_->setVisible(true);
             break;
         case MapIdKind::PK:
-            mapTitle_->setSpriteFrame(numbered("maptitle_%d.png", index_));
+            mapTitle_->setSpriteFrame(formatted("maptitle_%d.png", index_));
             mapTitle_->setVisible(true);
             break;
         case MapIdKind::None:
@@ -285,7 +274,7 @@ void BattleLayer::tick() {
             if (winTeam == 0) playPicture("battleWin");
             if (winTeam == 1) playPicture("battleFailed");
         } else if (tickRound_ <= 3) {
-            reciprocalSprite_->setSpriteFrame(numbered("reciprocal_%02d.png", tickRound_));
+            reciprocalSprite_->setSpriteFrame(formatted("reciprocal_%02d.png", tickRound_));
             reciprocalSprite_->setVisible(true);
         }
         --tickRound_;
@@ -414,7 +403,7 @@ void BattleLayer::endFight() {
     showLines(Lines::Tick);
     if (store->getBattleResultWinTeam() == 0) {
         if (s) s->setEndMsg("win");
-        dispatcher().dispatchCustom("Battle_Win");
+        dispatchEvent("Battle_Win");
     } else if (s) {
         s->setEndMsg("lose");
     }
@@ -511,8 +500,8 @@ void BattleLayer::playPicture(const std::string& name) {
 void BattleLayer::startSearch() {
     searchSprite_->setSpriteFrame("search_01.png");
     searchSprite_->setVisible(true);
-    searchSprite_->runAction(
-        engine::RepeatForever::create(engine::Animate::create(searchFrames(), 0.1f).get()));
+    searchSprite_->runAction(engine::RepeatForever::create(
+        engine::Animate::create(frameNames("search", 17), 0.1f).get()));
 }
 
 void BattleLayer::stopSearch() {

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/WidgetLookup.h"
+#include "src/DispatchEvent.h"
 #include "src/game/battle/BattleRichText.h"
 #include "src/game/battle/BattleWordDataHandler.h"
 
@@ -74,7 +75,7 @@ void BattleOfflineLayer::onTextSet() {
 }
 
 void BattleOfflineLayer::onClose() {
-    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Check_New_Tip");
+    dispatchEvent("Check_New_Tip");
     setVisible(false);
 }
 

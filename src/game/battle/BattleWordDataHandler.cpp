@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "native/GlobalData.h"
+#include "src/DispatchEvent.h"
 #include "src/MapName.h"
 #include "src/moraDefine.h"
 
@@ -366,7 +366,7 @@ void BattleWordDataHandler::setOfflineData(const OfflineData* data) {
     if (auto sold = data->getEquip_SellNumber()) add("其中，卖出装备:%s", figure(*sold));
     if (auto price = data->getEquip_SellPrice()) add("卖出得到金币:%s", figure(*price));
 
-    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Text_Set");
+    dispatchEvent("Text_Set");
 }
 
 }  // namespace mora

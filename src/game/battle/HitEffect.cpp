@@ -1,23 +1,13 @@
 #include "src/game/battle/HitEffect.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "src/game/effect/Effect.h"
 #include "src/moraDefine.h"
 
 namespace mora {
 namespace {
-
-std::vector<std::string> frames(const char* name, int count) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) {
-        char frame[32];
-        std::snprintf(frame, sizeof frame, "%s_%02d.png", name, i);
-        names.emplace_back(frame);
-    }
-    return names;
-}
 
 engine::RefPtr<engine::Action> tagged(engine::RefPtr<engine::Action> action) {
     action->setTag(kFighterMoveTag);
@@ -48,7 +38,7 @@ engine::RefPtr<engine::Action> makeShake() {
 }
 
 engine::RefPtr<engine::Sprite> makeHitSprite(bool withSkill, bool enemyTarget) {
-    std::vector<std::string> names = withSkill ? frames("skill", 8) : frames("attack", 6);
+    std::vector<std::string> names = withSkill ? frameNames("skill", 8) : frameNames("attack", 6);
     float delay = withSkill ? 0.0625f : 0.083f;
     auto sprite = engine::Sprite::createWithSpriteFrameName(names.front());
     sprite->setName("Hit_Sprite");

@@ -6,6 +6,7 @@
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
 #include "src/DecimalText.h"
+#include "src/DispatchEvent.h"
 #include "src/LogoutSequence.h"
 #include "src/MapName.h"
 
@@ -316,7 +317,7 @@ void ChatDataHandler::onChatMsg() {
     for (int i = 0; i < store->getChatSystemListSize(); ++i)
         if (const ChatItem* item = store->getChatSystemListItem(i))
             addChatSystemMsg(item->getMsgType(), item->getMsg(), item->getSenderRoleId());
-    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Update_Chat_Whole");
+    dispatchEvent("Update_Chat_Whole");
 }
 
 }  // namespace mora

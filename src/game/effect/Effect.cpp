@@ -1,8 +1,6 @@
 #include "src/game/effect/Effect.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/render/Sprite.h"
@@ -11,16 +9,6 @@
 namespace mora {
 
 namespace {
-
-std::vector<std::string> frameNames(const char* effect, int count) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s_%02d.png", effect, i);
-        names.emplace_back(name);
-    }
-    return names;
-}
 
 engine::RefPtr<engine::Sprite> effectSprite(const char* effect, int count, float delay, bool loop) {
     std::vector<std::string> frames = frameNames(effect, count);
@@ -42,6 +30,16 @@ void addDecoration(engine::Node* node, const char* effect, int count) {
 }
 
 }  // namespace
+
+std::vector<std::string> frameNames(std::string_view name, int count) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%02d.png", i);
+        names.push_back(std::string(name) + number);
+    }
+    return names;
+}
 
 void equipEffect(const EquipItem* item, engine::Node* node) {
     if (!item) return;

@@ -2,6 +2,10 @@
 // Frame effects shared by every screen: icon decorations of equipment, the melting burst,
 // the gold-item glow and the red-dot "new" badges. Each effect is a new sprite added to the
 // node the caller passes, playing frames "<name>_01.png" onwards.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Node.h"
 
 namespace mora {
@@ -10,6 +14,9 @@ class EquipItem;
 
 // The tag of equipment icon decorations, so a later call finds and replaces them.
 inline constexpr int kEquipEffectTag = 999;
+
+// The frames of an animation: "<name>_01.png" to "<name>_<count>.png".
+std::vector<std::string> frameNames(std::string_view name, int count);
 
 void equipEffect(const EquipItem* item, engine::Node* node);
 // Replaces the icon's stars (strengthen level 10 and up) and quality glow (quality 2 and up).

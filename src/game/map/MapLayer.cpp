@@ -1,13 +1,12 @@
 #include "src/game/map/MapLayer.h"
 
-#include <cstdio>
-
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
+#include "src/Formatted.h"
 #include "src/game/battle/BattleHost.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/map/MapBossTips.h"
@@ -18,12 +17,6 @@ namespace mora {
 namespace {
 
 namespace ui = engine::ui;
-
-std::string numbered(const char* format, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
 
 int bossId() {
     return GlobalData::getInstance()->getRoleData()->getBossId();
@@ -67,10 +60,10 @@ engine::RefPtr<ui::Button> MapLayer::makeCard(int index, bool locked, int lastMa
     card->addChild(node);
 
     ui::seek<engine::Sprite>(node, "mode_title")
-        ->setSpriteFrame(numbered("map_name_lv%d.png", index));
-    ui::seek<engine::Sprite>(node, "map_submap")->setSpriteFrame(numbered("map_lv%d.png", index));
+        ->setSpriteFrame(formatted("map_name_lv%d.png", index));
+    ui::seek<engine::Sprite>(node, "map_submap")->setSpriteFrame(formatted("map_lv%d.png", index));
     ui::seek<ui::Text>(node, "monster_lever")
-        ->setString(numbered("lv%d", store->getMapLevel(index)));
+        ->setString(formatted("lv%d", store->getMapLevel(index)));
     ui::seek<ui::Text>(node, "info_label")->setString(store->getMapDescription(index).value_or(""));
     ui::seek<engine::Node>(node, "lock")->setVisible(locked);
     ui::seek<engine::Node>(node, "mask")->setVisible(locked);
@@ -97,7 +90,7 @@ void MapLayer::onCard(int index) {
         close();
         return;
     }
-    showRichTips(tipsType::System, numbered("请先战胜第%d个Boss", open));
+    showRichTips(tipsType::System, formatted("请先战胜第%d个Boss", open));
 }
 
 void MapLayer::onBoss(int index) {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
+#include "src/DispatchEvent.h"
 #include "src/game/skill/SkillConfig.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
@@ -14,10 +15,6 @@ namespace {
 engine::RefPtr<SkillDataHandler>& instance() {
     static engine::RefPtr<SkillDataHandler> handler;
     return handler;
-}
-
-engine::EventDispatcher& dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ SkillDataHandler::~SkillDataHandler() {
 }
 
 void SkillDataHandler::listen(const std::string& name, void (SkillDataHandler::*handler)()) {
-    listeners_.push_back(dispatcher().addCustomListener(
+    listeners_.push_back(engine::Director::getInstance()->getEventDispatcher().addCustomListener(
         name,
         [this, handler](const engine::EventCustom&) {
             // A listener may drop the instance while this answer is handled.
@@ -135,7 +132,7 @@ void SkillDataHandler::setMySkillList() {
         if (!lineLearned && row->getLevel() == 1) mySkillList_.push_back({row, false, 0});
     }
     setSkillOrderList();
-    dispatcher().dispatchCustom("SkillList_Set");
+    dispatchEvent("SkillList_Set");
 }
 
 const std::vector<SkillEntry>& SkillDataHandler::getMySkillList() const {
@@ -228,10 +225,10 @@ void SkillDataHandler::onSkillUp() {
     const int upgradedId = upgraded->getSkillId();
     entry = {row, true, upgraded->getExp()};
 
-    dispatcher().dispatchCustom("Update_SkillData", tag);
+    dispatchEvent("Update_SkillData", tag);
     const bool levelRose = upgradedId != noted;
     if (levelRose) {
-        dispatcher().dispatchCustom("Update_SkillList", tag);
+        dispatchEvent("Update_SkillList", tag);
         bool orderChanged = false;
         for (int& id : skillOrderIdList_) {
             if (id != upgradedId && isSameLine(id, upgradedId)) {
@@ -241,7 +238,7 @@ void SkillDataHandler::onSkillUp() {
         }
         if (orderChanged) {
             setSkillOrderList();
-            dispatcher().dispatchCustom("Update_SkillList");
+            dispatchEvent("Update_SkillList");
         }
     }
     if (levelRose) {
