@@ -3,10 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
 #include "src/ImageName.h"
@@ -20,7 +18,6 @@
 namespace mora {
 
 using engine::ui::Button;
-using engine::ui::seek;
 
 namespace {
 
@@ -41,41 +38,29 @@ engine::RefPtr<CreateScene> CreateScene::create() {
 }
 
 void CreateScene::build() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
     addChild(SystemTipsLayer::create(), SystemTipsLayer::kZOrder);
     addChild(RichTipsLayer::create(), RichTipsLayer::kZOrder);
 
-    roleSprite_ = seek<engine::Sprite>(root, "Role_Sprite");
-    jobText_ = seek<engine::ui::Text>(root, "Job_Text");
-    atkText_ = seek<engine::ui::Text>(root, "Atk_Text");
-    equipText_ = seek<engine::ui::Text>(root, "Equip_Text");
-    futureText_ = seek<engine::ui::Text>(root, "Future_Text");
-    engine::Node* panel = seek<engine::Node>(root, "Panel_Role");
+    roleSprite_ = seek<engine::Sprite>("Role_Sprite");
+    jobText_ = seek<engine::ui::Text>("Job_Text");
+    atkText_ = seek<engine::ui::Text>("Atk_Text");
+    equipText_ = seek<engine::ui::Text>("Equip_Text");
+    futureText_ = seek<engine::ui::Text>("Future_Text");
+    engine::Node* panel = seek<engine::Node>("Panel_Role");
     selectSprite_ = seek<engine::Sprite>(panel, "Select_Sprite");
     for (const char* name : kChoiceButtons) {
         seek<Button>(panel, name)->addClickEventListener([this](engine::ui::Widget* sender) {
             selectRole(static_cast<Button*>(sender));
         });
     }
-    nameField_ = seek<engine::ui::TextField>(root, "Name_TextField");
-    seek<Button>(root, "Random_Button")->addClickEventListener([](engine::ui::Widget*) {
-        TranscodingSend::getInstance()->getRandName();
-    });
-    seek<Button>(root, "Start_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        startGame();
-    });
+    nameField_ = seek<engine::ui::TextField>("Name_TextField");
+    onClick("Random_Button", [] { TranscodingSend::getInstance()->getRandName(); });
+    onClick("Start_Button", [this] { startGame(); });
 
-    engine::WeakPtr<CreateScene> self(this);
-    listeners_.add("Start_Main", [self] {
-        if (CreateScene* scene = self.get()) scene->onStartMain();
-    });
-    listeners_.add("Get_Rand_Name", [self] {
-        if (CreateScene* scene = self.get())
-            scene->nameField_->setString(GlobalData::getInstance()->getRandName());
-    });
+    listen("Start_Main", [this] { onStartMain(); });
+    listen("Get_Rand_Name",
+           [this] { nameField_->setString(GlobalData::getInstance()->getRandName()); });
 }
 
 void CreateScene::selectRole(Button* button) {
@@ -112,7 +97,7 @@ void CreateScene::onStartMain() {
     if (leaving_) return;
     leaving_ = true;
     TranscodingSend::getInstance()->getRankingList(2);
-    listeners_.removeAll();
+    stopListening();
     engine::Director::getInstance()->replaceScene(LoadingScene::create());
 }
 

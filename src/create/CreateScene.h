@@ -2,8 +2,7 @@
 // Role creation, after the server answered the enter request with "Create_Role": one of
 // three classes and a sex, a typed or random name, and the creation request; the server's
 // "Start_Main" leads to the loading scene.
-#include "engine/core/Node.h"
-#include "src/ListenerList.h"
+#include "src/ScreenLayer.h"
 
 namespace engine {
 class Sprite;
@@ -16,7 +15,7 @@ class TextField;
 
 namespace mora {
 
-class CreateScene : public engine::Scene {
+class CreateScene : public ScreenLayer<engine::Scene> {
 public:
     static constexpr const char* kLayout = "ui/create/CreateScene";
 
@@ -40,7 +39,6 @@ private:
     int job_ = 1;
     int sex_ = 0;
     bool leaving_ = false;
-    ListenerList listeners_;
     engine::Sprite* roleSprite_ = nullptr;
     engine::Sprite* selectSprite_ = nullptr;
     engine::ui::Text* jobText_ = nullptr;

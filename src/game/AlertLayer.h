@@ -1,11 +1,11 @@
 #pragma once
 // Shown when the account has been logged in from another place. The session is over on the
 // server's side, so its one button ends the client.
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class AlertLayer : public engine::Layer {
+class AlertLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/battle/AlertLayer";
 

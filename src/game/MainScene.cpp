@@ -9,11 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/ConfigTables.h"
 #include "native/GlobalData.h"
 #include "native/JsonRead.h"
@@ -21,7 +19,6 @@
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
 #include "src/ImageName.h"
-#include "src/LogoutSequence.h"
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
 #include "src/game/battle/BattleLayer.h"
@@ -42,8 +39,6 @@
 namespace mora {
 
 namespace {
-
-using engine::ui::seek;
 
 void loopFrames(engine::Node* sprite, const char* name, int count, float delay) {
     auto animate = engine::Animate::create(frameNames(name, count), delay);
@@ -91,34 +86,12 @@ MainScene::MainScene() {
     mapLevel = GlobalData::getInstance()->getLastLoginMapId();
 }
 
-MainScene::~MainScene() {
-    if (giftTimer_) LogoutSequence::forgetTimer(giftTimer_);
-    engine::Director* director = engine::Director::instanceIfAny();
-    if (!director || &director->getEventDispatcher() != dispatcher_) return;
-    for (engine::ListenerHandle handle : listeners_) dispatcher_->removeListener(handle);
-}
-
-engine::ListenerHandle MainScene::listen(const std::string& event, std::function<void()> callback) {
-    dispatcher_ = &engine::Director::getInstance()->getEventDispatcher();
-    engine::ListenerHandle handle = dispatcher_->addCustomListener(
-        event, [callback = std::move(callback)](const engine::EventCustom&) { callback(); }, 1);
-    listeners_.push_back(handle);
-    return handle;
-}
-
-void MainScene::removeListener(engine::ListenerHandle& handle) {
-    if (!handle) return;
-    if (dispatcher_) dispatcher_->removeListener(handle);
-    std::erase(listeners_, handle);
-    handle = 0;
-}
+MainScene::~MainScene() = default;
 
 void MainScene::createLayerMenu() {
     role_ = GlobalData::getInstance()->getRoleData();
 
-    root_ = engine::ui::LayoutReader::load(kLayout, visibleSize);
-    root_->setPosition(origin);
-    addChild(root_);
+    loadLayout(kLayout);
 
     // Each becomes the current layer of its kind, which the toast functions reach.
     addChild(SystemTipsLayer::create(), SystemTipsLayer::kZOrder);
@@ -136,17 +109,17 @@ void MainScene::createLayerMenu() {
     updateData();
     showBattleLayer(mapLevel);
     showChatLayer();
-    setFlyAnimation(seek<engine::Node>(root_, "Panel_BackGround"));
+    setFlyAnimation(seek<engine::Node>("Panel_BackGround"));
     keypadEvent();
     checkUpdate();
 
     checkNewFlag();
     listen("Check_New_Tip", [this] { checkNewFlag(); });
-    loginAgainListener_ = listen("Check_Login_Again", [this] { onLoginAgain(); });
+    loginAgainListener_.add("Check_Login_Again", [this] { onLoginAgain(); });
 }
 
 void MainScene::bindSummary() {
-    roleSprite_ = seek<engine::Sprite>(root_, "Role_Sprite");
+    roleSprite_ = seek<engine::Sprite>("Role_Sprite");
     const int job = role_->getOccupation(), sex = role_->getSex();
     if (auto frame = getPlayerImageName(job, sex)) roleSprite_->setSpriteFrame(*frame);
     roleSprite_->setFlippedX(sex == 0);
@@ -157,7 +130,7 @@ void MainScene::bindSummary() {
             {breathe.get(), breathe->reverse().get(), shrink.get(), shrink->reverse().get()})
             .get()));
 
-    auto* panel = seek<engine::Node>(root_, "Panel_property");
+    auto* panel = seek<engine::Node>("Panel_property");
     if (auto frame = getHeadImageName(job, sex))
         seek<engine::Sprite>(panel, "Player_Head")->setSpriteFrame(*frame);
     nameLabel_ = seek<engine::ui::Text>(panel, "Name_Label");
@@ -167,9 +140,9 @@ void MainScene::bindSummary() {
     goldLabel_ = seek<engine::ui::Text>(panel, "Gold_Label");
     gemLabel_ = seek<engine::ui::Text>(panel, "Gem_Label");
     mapLabel = seek<engine::ui::Text>(panel, "Map_Label");
-    expProgress_ = seek<engine::ui::LoadingBar>(root_, "Exp_Progress");
-    expLabel_ = seek<engine::ui::Text>(root_, "Exp_Label");
-    chatBox_ = seek<engine::Node>(root_, "Chat_ScrollBox");
+    expProgress_ = seek<engine::ui::LoadingBar>("Exp_Progress");
+    expLabel_ = seek<engine::ui::Text>("Exp_Label");
+    chatBox_ = seek<engine::Node>("Chat_ScrollBox");
     chatTicker_ = std::make_unique<ChatTicker>(chatBox_);
 }
 
@@ -209,20 +182,20 @@ void MainScene::bindButtons() {
         {"Ranking_Button", nullptr},
     };
     for (const Entry& entry : kButtons) {
-        auto* button = seek<engine::ui::Button>(root_, entry.name);
+        auto* button = seek<engine::ui::Button>(entry.name);
         button->setPressedActionEnabled(std::string_view(entry.name) != "Role_Button");
         if (Handler onPress = entry.onPress)
             button->addClickEventListener(
                 [this, onPress](engine::ui::Widget*) { (this->*onPress)(); });
     }
     for (const char* name : kBadgeButtons)
-        badges_[name] = seek<engine::Sprite>(seek<engine::Node>(root_, name), "Tips_Effect");
+        badges_[name] = seek<engine::Sprite>(seek<engine::Node>(name), "Tips_Effect");
 
-    auto* bag = seek<engine::Node>(root_, "Package_Button");
+    auto* bag = seek<engine::Node>("Package_Button");
     packageBtnPos = bag->getParent()->convertToWorldSpace(bag->getPosition());
-    firstChargeButton_ = seek<engine::ui::Button>(root_, "Firstcharge_Button");
-    chargeButton_ = seek<engine::ui::Button>(root_, "Charge_Button");
-    newcomerButton_ = seek<engine::ui::Button>(root_, "Newcomer_Button");
+    firstChargeButton_ = seek<engine::ui::Button>("Firstcharge_Button");
+    chargeButton_ = seek<engine::ui::Button>("Charge_Button");
+    newcomerButton_ = seek<engine::ui::Button>("Newcomer_Button");
     giftTime_ = seek<engine::ui::Text>(newcomerButton_, "gift_time");
 }
 
@@ -248,7 +221,7 @@ void MainScene::startLoopAnimations() {
         {"Guild_Button", "Guild_Effect", "family", 12, 0.15f, false},
     };
     for (const Loop& loop : kLoops) {
-        auto* sprite = seek<engine::Sprite>(seek<engine::Node>(root_, loop.parent), loop.sprite);
+        auto* sprite = seek<engine::Sprite>(seek<engine::Node>(loop.parent), loop.sprite);
         if (loop.behind) sprite->setLocalZOrder(-1);
         loopFrames(sprite, loop.frames, loop.count, loop.delay);
     }
@@ -265,8 +238,7 @@ void MainScene::setupSevenDays() {
     const GlobalData* store = GlobalData::getInstance();
     const long long serverNow = deviceSeconds() - store->getLoginTimeDifference();
     const long long elapsed = serverNow - store->getServerOpenTime();
-    seek<engine::Node>(root_, "Sevendays_Button")
-        ->setVisible(elapsed >= 0 && elapsed < kSevenDayWindow);
+    seek<engine::Node>("Sevendays_Button")->setVisible(elapsed >= 0 && elapsed < kSevenDayWindow);
 }
 
 void MainScene::registerListeners() {
@@ -542,7 +514,7 @@ void MainScene::onOpenFamily() {
 void MainScene::onLoginAgain() {
     addChild(AlertLayer::create(), kAlertZOrder);
     // A second push shows no second alert.
-    removeListener(loginAgainListener_);
+    loginAgainListener_.removeAll();
 }
 
 void MainScene::setupNewcomerGift() {
@@ -551,15 +523,13 @@ void MainScene::setupNewcomerGift() {
         newcomerButton_->setVisible(false);
         return;
     }
-    giftListener_ = listen("get_newcomer_gift", [this] {
+    giftListener_.add("get_newcomer_gift", [this] {
         showRichTips(tipsType::System, "领取成功");
         readNewcomerProgress();
     });
     tickNewcomerGift();
     // A timer rather than an action, so that log-out can stop it with the other countdowns.
-    giftTimer_ = newcomerButton_->schedule([this](float) { tickNewcomerGift(); }, 1.f,
-                                           engine::kRepeatForever, 1.f);
-    LogoutSequence::trackTimer(giftTimer_);
+    giftTimer_ = repeatTracked([this](float) { tickNewcomerGift(); }, 1.f, 1.f);
 }
 
 void MainScene::readNewcomerProgress() {
@@ -592,12 +562,8 @@ void MainScene::tickNewcomerGift() {
 }
 
 void MainScene::stopNewcomerGift() {
-    removeListener(giftListener_);
-    if (giftTimer_) {
-        newcomerButton_->unschedule(giftTimer_);
-        LogoutSequence::forgetTimer(giftTimer_);
-        giftTimer_ = 0;
-    }
+    giftListener_.removeAll();
+    stopTracked(giftTimer_);
     newcomerButton_->stopAllActions();
     newcomerButton_->setVisible(false);
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
+#include "src/ListenerList.h"
+#include "src/ScreenLayer.h"
 #include "src/game/battle/BattleHost.h"
 
 namespace engine {
@@ -36,7 +36,7 @@ class RoleData;
 // items it hands out to it.
 inline engine::Vec2 packageBtnPos;
 
-class MainScene : public engine::Scene, public BattleHost {
+class MainScene : public ScreenLayer<engine::Scene>, public BattleHost {
 public:
     static constexpr const char* kLayout = "ui/main/MainScene";
     static constexpr int kUpdateCheckZOrder = 10;
@@ -99,9 +99,6 @@ protected:
 private:
     using Handler = void (MainScene::*)();
 
-    engine::ListenerHandle listen(const std::string& event, std::function<void()> callback);
-    void removeListener(engine::ListenerHandle& handle);
-
     void bindSummary();
     void bindButtons();
     void startLoopAnimations();
@@ -133,7 +130,6 @@ private:
     long long deviceSeconds() const;
 
     engine::RefPtr<RoleData> role_;
-    engine::RefPtr<engine::Node> root_;
     engine::Sprite* roleSprite_ = nullptr;
     engine::ui::Text* nameLabel_ = nullptr;
     engine::ui::TextAtlas* levelLabel_ = nullptr;
@@ -155,12 +151,10 @@ private:
     int giftsClaimed_ = 0;
     std::optional<long long> giftEndTime_;
     engine::TimerHandle giftTimer_ = 0;
-    engine::ListenerHandle giftListener_ = 0;
-    engine::ListenerHandle loginAgainListener_ = 0;
-
-    // Handles belong to the dispatcher they were made in.
-    engine::EventDispatcher* dispatcher_ = nullptr;
-    std::vector<engine::ListenerHandle> listeners_;
+    // Listeners that go before the hub does: the gift's with the last gift, the alert's
+    // after the first alert.
+    ListenerList giftListener_;
+    ListenerList loginAgainListener_;
 };
 
 }  // namespace mora

@@ -6,10 +6,8 @@
 #include "engine/core/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/TranscodingSend.h"
 #include "src/game/MainScene.h"
 #include "src/game/skill/SkillDataHandler.h"
@@ -19,8 +17,6 @@
 
 namespace mora {
 namespace {
-
-using engine::ui::seek;
 
 constexpr int kJpg = static_cast<int>(fileNameJpg.size());
 constexpr int kPng = static_cast<int>(fileNamePng.size());
@@ -56,14 +52,11 @@ engine::RefPtr<LoadingScene> LoadingScene::create() {
 }
 
 void LoadingScene::build() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
-    seek<engine::ui::Text>(root, "Loading_Title")->setString("加载资源中...");
-    seek<engine::ui::Text>(root, "Version_Label")->setString("v " + storedVersion());
-    bar_ = seek<engine::ui::LoadingBar>(root, "Loading_Progress");
-    label_ = seek<engine::ui::Text>(root, "Loading_Label");
+    loadLayout(kLayout);
+    seek<engine::ui::Text>("Loading_Title")->setString("加载资源中...");
+    seek<engine::ui::Text>("Version_Label")->setString("v " + storedVersion());
+    bar_ = seek<engine::ui::LoadingBar>("Loading_Progress");
+    label_ = seek<engine::ui::Text>("Loading_Label");
 }
 
 void LoadingScene::loadProgress(float percent) {

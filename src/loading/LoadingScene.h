@@ -4,7 +4,7 @@
 // to the main scene.
 #include <string>
 
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 
 namespace engine::ui {
 class LoadingBar;
@@ -13,7 +13,7 @@ class Text;
 
 namespace mora {
 
-class LoadingScene : public engine::Scene {
+class LoadingScene : public ScreenLayer<engine::Scene> {
 public:
     static constexpr const char* kLayout = "ui/loading/LoadingScene";
 

@@ -1,10 +1,6 @@
 #include "src/login/AccountLayer.h"
 
-#include "engine/core/Director.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/TranscodingSend.h"
 #include "src/login/LoginScene.h"
 #include "src/login/RegisterLayer.h"
@@ -13,9 +9,6 @@
 
 namespace mora {
 
-using engine::ui::Button;
-using engine::ui::seek;
-
 engine::RefPtr<AccountLayer> AccountLayer::create() {
     engine::RefPtr<AccountLayer> layer(new AccountLayer());
     layer->build();
@@ -23,34 +16,22 @@ engine::RefPtr<AccountLayer> AccountLayer::create() {
 }
 
 void AccountLayer::build() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
-    accountField_ = seek<engine::ui::TextField>(root, "Account_TextField");
-    passwordField_ = seek<engine::ui::TextField>(root, "Password_TextField");
+    accountField_ = seek<engine::ui::TextField>("Account_TextField");
+    passwordField_ = seek<engine::ui::TextField>("Password_TextField");
     if (std::optional<AccountPair> saved = AccountPair::loadSaved()) {
         accountField_->setString(saved->username);
         passwordField_->setString(saved->password);
     }
 
-    engine::WeakPtr<AccountLayer> self(this);
-    listeners_.add("Account_Success", [self] {
-        if (AccountLayer* layer = self.get()) layer->onAccountSuccess();
-    });
+    listen("Account_Success", [this] { onAccountSuccess(); });
     // A refusal keeps the screen as it is; "Error_Info" shows why.
-    listeners_.add("Account_Failed", [] {});
+    listen("Account_Failed", [] {});
 
-    seek<Button>(root, "Login_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        onLogin();
-    });
-    seek<Button>(root, "Register_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        openRegister();
-    });
-    seek<Button>(root, "Back_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        close();
-    });
+    onClick("Login_Button", [this] { onLogin(); });
+    onClick("Register_Button", [this] { openRegister(); });
+    onClick("Back_Button", [this] { close(); });
 }
 
 void AccountLayer::onLogin() {
@@ -75,14 +56,9 @@ void AccountLayer::onAccountSuccess() {
 
 void AccountLayer::openRegister() {
     engine::RefPtr<AccountLayer> keep(this);
-    listeners_.removeAll();
+    stopListening();
     if (engine::Node* scene = getParent()) scene->addChild(RegisterLayer::create());
     close();
-}
-
-void AccountLayer::close() {
-    listeners_.removeAll();
-    removeFromParent();
 }
 
 }  // namespace mora

@@ -2,9 +2,8 @@
 // The account screen of channels 0 and 8: the player logs in with a name and a password,
 // or goes on to registration. On the server's success the pair goes back to the login
 // scene, which logs in with it and saves it once a server is entered.
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 #include "src/login/AccountPair.h"
-#include "src/ListenerList.h"
 
 namespace engine::ui {
 class TextField;
@@ -12,7 +11,7 @@ class TextField;
 
 namespace mora {
 
-class AccountLayer : public engine::Layer {
+class AccountLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/login/AccountLayer";
 
@@ -29,10 +28,8 @@ private:
     void onLogin();
     void onAccountSuccess();
     void openRegister();
-    void close();
 
     AccountPair account_;
-    ListenerList listeners_;
     engine::ui::TextField* accountField_ = nullptr;
     engine::ui::TextField* passwordField_ = nullptr;
 };

@@ -1,13 +1,11 @@
 #include "src/login/AreaLayer.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "src/login/AreaLayerItem.h"
 #include "src/login/LoginScene.h"
@@ -15,7 +13,6 @@
 namespace mora {
 
 using engine::ui::Button;
-using engine::ui::seek;
 
 int AreaLayer::groupCount(int servers) {
     return servers > 0 ? (servers + AREAMAX - 1) / AREAMAX : 0;
@@ -54,16 +51,11 @@ void AreaLayer::build() {
     serverCount_ = GlobalData::getInstance()->getGameServerCount();
     areaIdMax_ = groupCount(serverCount_);
 
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
-    seek<Button>(root, "Back_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        removeFromParent();
-    });
-    engine::Node* panel = seek<engine::Node>(root, "Panel_Main");
-    buildGroups(seek<engine::ui::ListView>(root, "Server_List"));
+    onClick("Back_Button", [this] { close(); });
+    engine::Node* panel = seek<engine::Node>("Panel_Main");
+    buildGroups(seek<engine::ui::ListView>("Server_List"));
     buildMark(seek<engine::Node>(panel, "Mark_Node"));
 
     table_ = engine::ui::TableView::create(this, engine::Size(innerWidth, kTableHeight));
@@ -133,7 +125,7 @@ void AreaLayer::showGroup(int group) {
 void AreaLayer::setArea(int serverId) {
     engine::RefPtr<AreaLayer> keep(this);
     if (auto* scene = dynamic_cast<LoginScene*>(getParent())) scene->setServerId(serverId);
-    removeFromParent();
+    close();
 }
 
 size_t AreaLayer::numberOfCells(engine::ui::TableView*) {

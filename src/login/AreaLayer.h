@@ -4,8 +4,8 @@
 // goes back to the login scene, which stays in charge of what is chosen.
 #include <vector>
 
-#include "engine/core/Node.h"
 #include "engine/ui/TableView.h"
+#include "src/ScreenLayer.h"
 
 namespace engine::ui {
 class Button;
@@ -13,7 +13,7 @@ class Button;
 
 namespace mora {
 
-class AreaLayer : public engine::Layer, public engine::ui::TableViewDataSource {
+class AreaLayer : public ScreenLayer<>, public engine::ui::TableViewDataSource {
 public:
     static constexpr const char* kLayout = "ui/login/ServerLayer";
     static constexpr const char* kGroupLayout = "ui/login/ListNode";

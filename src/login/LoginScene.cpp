@@ -13,14 +13,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/services/Device.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "native/SdkApi.h"
 #include "native/TranscodingSend.h"
 #include "src/AudioHandler.h"
-#include "src/LogoutSequence.h"
 #include "src/Trimmed.h"
 #include "src/config.h"
 #include "src/create/CreateScene.h"
@@ -42,7 +39,6 @@ namespace mora {
 namespace {
 
 using engine::ui::Button;
-using engine::ui::seek;
 using engine::ui::Text;
 
 constexpr const char* kLastServerKey = "lastServer";
@@ -111,7 +107,6 @@ LoginScene::LoginScene() {
 
 LoginScene::~LoginScene() {
     lookup_.cancel();
-    if (tickSchedule_) LogoutSequence::forgetTimer(tickSchedule_);
 }
 
 void LoginScene::handleAudio() {
@@ -150,12 +145,8 @@ void LoginScene::checkAnnouncement() {
 }
 
 void LoginScene::createLayerMenu() {
-    if (root_) return;
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
-    root_ = root;
+    if (layoutRoot()) return;
+    loadLayout(kLayout);
 
     addChild(SystemTipsLayer::create(), SystemTipsLayer::kZOrder);
     // The toast boxes are frames of the tools atlas.
@@ -163,8 +154,8 @@ void LoginScene::createLayerMenu() {
                                                                      "ui/package/tools.png");
     addChild(RichTipsLayer::create(), RichTipsLayer::kZOrder);
 
-    panelGameEnter_ = seek<engine::Node>(root_, "Panel_GameEnter");
-    panelTCLogin_ = seek<engine::Node>(root_, "Panel_TCLogin");
+    panelGameEnter_ = seek<engine::Node>("Panel_GameEnter");
+    panelTCLogin_ = seek<engine::Node>("Panel_TCLogin");
     const bool tencent = SdkApi::getInstance()->isTencentSdk();
     panelGameEnter_->setVisible(!tencent);
     panelTCLogin_->setVisible(tencent);
@@ -172,31 +163,24 @@ void LoginScene::createLayerMenu() {
         GlobalData::getInstance()->setTencentLoginPlatform(platform);
         SdkApi::getInstance()->loginSdk();
     };
-    seek<Button>(root_, "QQ_Login_Btn")->addClickEventListener([tencentLogin](engine::ui::Widget*) {
-        tencentLogin(TCSdk_ePlatform::ePlatform_QQ);
-    });
-    seek<Button>(root_, "WX_Login_Btn")->addClickEventListener([tencentLogin](engine::ui::Widget*) {
-        tencentLogin(TCSdk_ePlatform::ePlatform_Weixin);
-    });
+    onClick("QQ_Login_Btn", [tencentLogin] { tencentLogin(TCSdk_ePlatform::ePlatform_QQ); });
+    onClick("WX_Login_Btn", [tencentLogin] { tencentLogin(TCSdk_ePlatform::ePlatform_Weixin); });
 
-    panelArea_ = seek<engine::Node>(root_, "Panel_Area");
+    panelArea_ = seek<engine::Node>("Panel_Area");
     areaName_ = seek<Text>(panelArea_, "AreaName_Label");
     areaNumber_ = seek<Text>(panelArea_, "AreaNumber_Label");
     statusSprite_ = seek<engine::Sprite>(panelArea_, "Status_Sprite");
-    areaButton_ = seek<Button>(root_, "Area_Button");
-    areaButton_->addClickEventListener([this](engine::ui::Widget*) {
+    areaButton_ = onClick("Area_Button", [this] {
         if (GlobalData::getInstance()->getUserId() > 0)
             openAreaLayer();
         else
             loginSdk();
     });
 
-    accountButton_ = seek<Button>(root_, "Account_Button");
+    accountButton_ = onClick("Account_Button", [this] { openAccountLayer(); });
     accountButton_->setVisible(ownAccounts());
-    accountButton_->addClickEventListener([this](engine::ui::Widget*) { openAccountLayer(); });
 
-    loginButton_ = seek<Button>(root_, "Login_Button");
-    loginButton_->addClickEventListener([this](engine::ui::Widget*) { onLoginButton(); });
+    loginButton_ = onClick("Login_Button", [this] { onLoginButton(); });
 
     if (iosOwnAccountsOnly()) {
         // The account screen comes first; the rest shows once the channel lets us in.
@@ -205,7 +189,7 @@ void LoginScene::createLayerMenu() {
         loginButton_->setVisible(false);
     }
 
-    seek<Text>(root_, "Version_Label")->setString("v " + storedVersion());
+    seek<Text>("Version_Label")->setString("v " + storedVersion());
 
     getUrl();
 }
@@ -279,50 +263,38 @@ void LoginScene::getAccountPassword() {
 }
 
 void LoginScene::registerEventListener() {
-    engine::WeakPtr<LoginScene> self(this);
-    auto with = [self](void (LoginScene::*step)()) {
-        return [self, step] {
-            if (LoginScene* scene = self.get()) (scene->*step)();
-        };
-    };
-    listeners_.add("Area_Success", with(&LoginScene::initServer));
-    listeners_.add("Show_Enter_Panel", with(&LoginScene::showEnterPanel));
-    listeners_.add("Start_Main", [self] {
-        LoginScene* scene = self.get();
-        if (!scene || scene->leaving_) return;
+    listen("Area_Success", [this] { initServer(); });
+    listen("Show_Enter_Panel", [this] { showEnterPanel(); });
+    listen("Start_Main", [this] {
+        if (leaving_) return;
         TranscodingSend::getInstance()->getRankingList(2);
-        scene->unregisterEventListener();
-        scene->setSave();
-        scene->leaveFor(LoadingScene::create());
+        unregisterEventListener();
+        setSave();
+        leaveFor(LoadingScene::create());
     });
-    listeners_.add("Create_Role", [self] {
-        LoginScene* scene = self.get();
-        if (!scene || scene->leaving_) return;
-        scene->unregisterEventListener();
-        scene->setSave();
-        scene->leaveFor(CreateScene::create());
+    listen("Create_Role", [this] {
+        if (leaving_) return;
+        unregisterEventListener();
+        setSave();
+        leaveFor(CreateScene::create());
     });
     // A refusal changes nothing here: its text comes through "Error_Info" and the login
     // timer tries again at its next tick.
-    listeners_.add("Login_Failed", [] { engine::log("login: the login was refused"); });
+    listen("Login_Failed", [] { engine::log("login: the login was refused"); });
 }
 
 void LoginScene::unregisterEventListener() {
     stopLoginTimer();
-    listeners_.removeAll();
+    stopListening();
 }
 
 void LoginScene::startLoginTimer() {
     if (tickSchedule_) return;
-    tickSchedule_ = schedule([this](float) { loginSdk(); }, kLoginInterval);
-    LogoutSequence::trackTimer(tickSchedule_);
+    tickSchedule_ = repeatTracked([this](float) { loginSdk(); }, kLoginInterval);
 }
 
 void LoginScene::stopLoginTimer() {
-    if (!tickSchedule_) return;
-    unschedule(tickSchedule_);
-    LogoutSequence::forgetTimer(tickSchedule_);
-    tickSchedule_ = 0;
+    stopTracked(tickSchedule_);
 }
 
 void LoginScene::loginSdk() {
@@ -371,7 +343,7 @@ void LoginScene::enterGame() {
 }
 
 void LoginScene::showEnterPanel() {
-    if (!root_) return;
+    if (!layoutRoot()) return;
     panelGameEnter_->setVisible(true);
     panelTCLogin_->setVisible(false);
     if (iosOwnAccountsOnly()) {
@@ -405,7 +377,7 @@ void LoginScene::setServerId(int serverId) {
 void LoginScene::chooseServer(GameServerData* server) {
     server_ = server;
     if (!server) {
-        if (root_) {
+        if (layoutRoot()) {
             areaName_->setString("");
             areaNumber_->setString("");
             statusSprite_->setVisible(false);
@@ -413,7 +385,7 @@ void LoginScene::chooseServer(GameServerData* server) {
         return;
     }
     GlobalData::getInstance()->setAreaId(server->getServerId());
-    if (!root_) return;
+    if (!layoutRoot()) return;
     areaName_->setString(server->getName());
     areaNumber_->setString("(" + std::to_string(server->getServerId()) + "服)");
     statusSprite_->setSpriteFrame(AreaLayerItem::statusFrameName(server->getStatus()));

@@ -6,12 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/services/HttpClient.h"
 #include "native/GameServerData.h"
+#include "src/ScreenLayer.h"
 #include "src/login/AccountPair.h"
-#include "src/ListenerList.h"
 #include "src/update/UpdateHost.h"
 
 namespace engine {
@@ -26,7 +25,7 @@ namespace mora {
 
 class AnnounceLayer;
 
-class LoginScene : public engine::Scene, public UpdateHost {
+class LoginScene : public ScreenLayer<engine::Scene>, public UpdateHost {
 public:
     static constexpr const char* kLayout = "ui/login/LoginScene";
     static constexpr const char* kLookupPath = "/patch/1.txt";
@@ -76,7 +75,7 @@ public:
     const AccountPair& getAccount() const { return account_; }
     GameServerData* getServer() const { return server_.get(); }
     int getChannel() const { return isSdk_; }
-    bool isMenuBuilt() const { return root_ != nullptr; }
+    bool isMenuBuilt() const { return layoutRoot() != nullptr; }
     bool hasLoginTimer() const { return tickSchedule_ != 0; }
 
 protected:
@@ -105,12 +104,10 @@ private:
     engine::RefPtr<GameServerData> server_;
     engine::TimerHandle tickSchedule_ = 0;
     engine::HttpRequest lookup_;
-    ListenerList listeners_;
     bool leaving_ = false;
     bool announcementAsked_ = false;
     engine::RefPtr<AnnounceLayer> pendingBoard_;
 
-    engine::Node* root_ = nullptr;
     engine::Node* panelGameEnter_ = nullptr;
     engine::Node* panelTCLogin_ = nullptr;
     engine::Node* panelArea_ = nullptr;

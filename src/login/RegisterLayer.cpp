@@ -1,19 +1,12 @@
 #include "src/login/RegisterLayer.h"
 
-#include "engine/core/Director.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/TranscodingSend.h"
 #include "src/login/LoginScene.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
 namespace mora {
-
-using engine::ui::Button;
-using engine::ui::seek;
 
 std::optional<std::string> RegisterLayer::refusal(const std::string& username,
                                                   const std::string& password,
@@ -33,28 +26,18 @@ engine::RefPtr<RegisterLayer> RegisterLayer::create() {
 }
 
 void RegisterLayer::build() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
-    accountField_ = seek<engine::ui::TextField>(root, "Account_TextField");
-    passwordField_ = seek<engine::ui::TextField>(root, "Password_TextField");
-    makesureField_ = seek<engine::ui::TextField>(root, "Makesure_TextField");
+    accountField_ = seek<engine::ui::TextField>("Account_TextField");
+    passwordField_ = seek<engine::ui::TextField>("Password_TextField");
+    makesureField_ = seek<engine::ui::TextField>("Makesure_TextField");
 
-    engine::WeakPtr<RegisterLayer> self(this);
-    listeners_.add("Register_Success", [self] {
-        if (RegisterLayer* layer = self.get()) layer->onRegisterSuccess();
-    });
+    listen("Register_Success", [this] { onRegisterSuccess(); });
     // A refusal keeps the screen as it is; "Error_Info" shows why.
-    listeners_.add("Register_Failed", [] {});
+    listen("Register_Failed", [] {});
 
-    seek<Button>(root, "Register_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        onRegister();
-    });
-    seek<Button>(root, "Back_Button")->addClickEventListener([this](engine::ui::Widget*) {
-        close();
-    });
+    onClick("Register_Button", [this] { onRegister(); });
+    onClick("Back_Button", [this] { close(); });
 }
 
 void RegisterLayer::onRegister() {
@@ -72,11 +55,6 @@ void RegisterLayer::onRegisterSuccess() {
     if (auto* scene = dynamic_cast<LoginScene*>(getParent()))
         scene->setAccountPassword(account_.username, account_.password);
     close();
-}
-
-void RegisterLayer::close() {
-    listeners_.removeAll();
-    removeFromParent();
 }
 
 }  // namespace mora

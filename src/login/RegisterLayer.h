@@ -5,9 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 #include "src/login/AccountPair.h"
-#include "src/ListenerList.h"
 
 namespace engine::ui {
 class TextField;
@@ -15,7 +14,7 @@ class TextField;
 
 namespace mora {
 
-class RegisterLayer : public engine::Layer {
+class RegisterLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/login/RegisterLayer";
 
@@ -36,10 +35,8 @@ private:
     void build();
     void onRegister();
     void onRegisterSuccess();
-    void close();
 
     AccountPair account_;
-    ListenerList listeners_;
     engine::ui::TextField* accountField_ = nullptr;
     engine::ui::TextField* passwordField_ = nullptr;
     engine::ui::TextField* makesureField_ = nullptr;

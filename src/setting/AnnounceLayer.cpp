@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -12,7 +11,6 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "native/ReadFileStringManager.h"
 #include "src/moraDefine.h"
@@ -20,8 +18,6 @@
 
 namespace mora {
 namespace {
-
-using engine::ui::seek;
 
 constexpr std::string_view kCrlf = "\r\n";
 constexpr std::string_view kTitleOpen = "{t=[";
@@ -161,18 +157,12 @@ void AnnounceLayer::createLayerMenu() {
     blocks_.clear();
     selected_ = 1;
 
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
-    board_ = root;
+    board_ = loadLayout(kLayout);
 
-    engine::Node* panel = seek<engine::Node>(root, "Panel_Main");
-    title_ = seek<engine::ui::Text>(panel, "Title_Label");
-    content_ = seek<engine::ui::ScrollView>(root, "Announce_Content_Scroll");
-    tabs_ = seek<engine::ui::ListView>(root, "Announce_List");
-    auto* close = seek<engine::ui::Button>(root, "Close_Button");
-    close->addClickEventListener([this](engine::ui::Widget*) { this->close(); });
+    title_ = seek<engine::ui::Text>(seek<engine::Node>("Panel_Main"), "Title_Label");
+    content_ = seek<engine::ui::ScrollView>("Announce_Content_Scroll");
+    tabs_ = seek<engine::ui::ListView>("Announce_List");
+    onClick("Close_Button", [this] { close(); });
 
     const GlobalData* store = GlobalData::getInstance();
     const std::vector<Block> parsed = parseBlocks(store->getAnnoucement());
@@ -282,7 +272,7 @@ void AnnounceLayer::showBlock(int tag) {
 
 void AnnounceLayer::close() {
     engine::RefPtr<AnnounceLayer> keep(this);
-    removeFromParent();
+    ScreenLayer::close();
     blocks_.clear();
 }
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Node.h"
 #include "engine/core/Types.h"
+#include "src/ScreenLayer.h"
 
 namespace engine::ui {
 class ListView;
@@ -25,7 +25,7 @@ namespace mora {
 
 class ReadFileStringManager;
 
-class AnnounceLayer : public engine::Layer {
+class AnnounceLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/setting/AnnounceScene";
     static constexpr const char* kTabLayout = "ui/setting/AnnounceNode";
@@ -66,7 +66,7 @@ public:
     void selectTab(int tag);
     // The kept line widgets of a block (from 1); empty outside.
     const std::vector<engine::RefPtr<engine::ui::RichText>>& getLines(int tag) const;
-    void close();
+    void close() override;
 
 protected:
     AnnounceLayer() = default;

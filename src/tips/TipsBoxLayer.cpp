@@ -3,11 +3,8 @@
 
 #include <cmath>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/RichText.h"
 
 namespace mora {
@@ -30,13 +27,6 @@ std::optional<TipsRun> dialogTag(const BraceTag& tag) {
     }
 }
 
-template <class T>
-T* widget(engine::Node* root, const char* name) {
-    T* found = root ? root->findDeep<T>(name) : nullptr;
-    if (!found) engine::log("%s: widget %s is missing or of another kind", kLayout, name);
-    return found;
-}
-
 }  // namespace
 
 std::vector<TipsRun> TipsBoxLayer::runsFor(const PieceList& line) {
@@ -53,31 +43,20 @@ engine::RefPtr<TipsBoxLayer> TipsBoxLayer::create(const std::string& titleSprite
 }
 
 void TipsBoxLayer::build(const std::string& titleSpriteName, const std::vector<PieceList>& msg) {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
-    engine::Node* panel = widget<engine::Node>(root, "Panel_Main");
-    if (auto* title = widget<engine::Sprite>(panel, "Title_Sprite"))
-        title->setSpriteFrame(titleSpriteName);
-    if (auto* msgPanel = widget<engine::Node>(root, "Msg_Panel")) layoutLines(msgPanel, msg);
+    seek<engine::Sprite>(seek<engine::Node>("Panel_Main"), "Title_Sprite")
+        ->setSpriteFrame(titleSpriteName);
+    layoutLines(seek<engine::Node>("Msg_Panel"), msg);
 
-    for (const char* name : {"Close_Button", "Cancel_Button"}) {
-        if (auto* button = widget<engine::ui::Button>(root, name)) {
-            button->setPressedActionEnabled(true);
-            button->addClickEventListener([this](engine::ui::Widget*) { close(); });
-        }
-    }
-    if (auto* enter = widget<engine::ui::Button>(root, "Enter_Button")) {
-        enter->setPressedActionEnabled(true);
-        enter->addClickEventListener([this](engine::ui::Widget*) {
-            // Keep the dialog alive through the callback, which may close its opener.
-            engine::RefPtr<TipsBoxLayer> self(this);
-            if (callback_) callback_();
-            close();
-        });
-    }
+    for (const char* name : {"Close_Button", "Cancel_Button"})
+        onClick(name, [this] { close(); })->setPressedActionEnabled(true);
+    onClick("Enter_Button", [this] {
+        // Keep the dialog alive through the callback, which may close its opener.
+        engine::RefPtr<TipsBoxLayer> self(this);
+        if (callback_) callback_();
+        close();
+    })->setPressedActionEnabled(true);
 }
 
 void TipsBoxLayer::layoutLines(engine::Node* msgPanel, const std::vector<PieceList>& msg) {
@@ -106,10 +85,6 @@ void TipsBoxLayer::layoutLines(engine::Node* msgPanel, const std::vector<PieceLi
         lines[i]->setPosition(area.width / 2, y);
         msgPanel->addChild(lines[i]);
     }
-}
-
-void TipsBoxLayer::close() {
-    removeFromParent();
 }
 
 }  // namespace mora

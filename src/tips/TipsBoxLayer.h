@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 #include "src/tips/BraceMarkup.h"
 #include "src/tips/TipsPiece.h"
 
 namespace mora {
 
-class TipsBoxLayer : public engine::Layer {
+class TipsBoxLayer : public ScreenLayer<> {
 public:
     static constexpr float kFontSize = 25;
 
@@ -29,7 +29,6 @@ protected:
 private:
     void build(const std::string& titleSpriteName, const std::vector<PieceList>& msg);
     void layoutLines(engine::Node* msgPanel, const std::vector<PieceList>& msg);
-    void close();
 
     std::function<void()> callback_;
 };

@@ -1,9 +1,6 @@
 #include "src/update/UpdateCheckLayer.h"
 
-#include "engine/core/Director.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/NativeGlobals.h"
 #include "src/LogoutSequence.h"
 #include "src/moraVersion.h"
@@ -16,13 +13,8 @@ engine::RefPtr<UpdateCheckLayer> UpdateCheckLayer::create() {
     layer->version_ = storedVersion();
     layer->downloadDir_ = createDownloadDir();
     UpdateCheckLayer* raw = layer.get();
-    layer->timer_ = layer->schedule([raw](float) { raw->checkUpdate(); }, kCheckInterval);
-    LogoutSequence::trackTimer(layer->timer_);
+    layer->timer_ = layer->repeatTracked([raw](float) { raw->checkUpdate(); }, kCheckInterval);
     return layer;
-}
-
-UpdateCheckLayer::~UpdateCheckLayer() {
-    stopTimer();
 }
 
 void UpdateCheckLayer::checkUpdate() {
@@ -42,25 +34,13 @@ void UpdateCheckLayer::checkUpdate() {
 
 void UpdateCheckLayer::createLayerMenu() {
     if (dialog_) return;
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
-    dialog_ = root;
-    engine::ui::seek<engine::ui::Button>(root, "Sure_Button")
-        ->addClickEventListener([](engine::ui::Widget*) { LogoutSequence::run(); });
+    dialog_ = loadLayout(kLayout);
+    onClick("Sure_Button", [] { LogoutSequence::run(); });
 }
 
 void UpdateCheckLayer::onExit() {
-    stopTimer();
-    engine::Layer::onExit();
-}
-
-void UpdateCheckLayer::stopTimer() {
-    if (!timer_) return;
-    unschedule(timer_);
-    LogoutSequence::forgetTimer(timer_);
-    timer_ = 0;
+    stopTracked(timer_);
+    ScreenLayer::onExit();
 }
 
 }  // namespace mora

@@ -5,20 +5,19 @@
 // main scene adds it at z order 10; the timer stops when the layer leaves the scene.
 #include <string>
 
-#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/services/AssetsManager.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class UpdateCheckLayer : public engine::Layer {
+class UpdateCheckLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/update/UpdateCheckLayer";
     static constexpr float kCheckInterval = 60.f;
 
     // The layer with its repeating check already started (first tick 60 s from now).
     static engine::RefPtr<UpdateCheckLayer> create();
-    ~UpdateCheckLayer() override;
 
     // One tick: starts a background check unless one is in flight or the dialog is up; an
     // answer of true builds the dialog. A failed check does nothing.
@@ -35,8 +34,6 @@ protected:
     UpdateCheckLayer() = default;
 
 private:
-    void stopTimer();
-
     std::string version_;
     std::string downloadDir_;
     engine::RefPtr<engine::AssetsManager> manager_;

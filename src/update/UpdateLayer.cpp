@@ -1,13 +1,10 @@
 #include "src/update/UpdateLayer.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/NativeGlobals.h"
 #include "src/Formatted.h"
 #include "src/config.h"
@@ -16,8 +13,6 @@
 
 namespace mora {
 namespace {
-
-using engine::ui::seek;
 
 constexpr std::chrono::seconds kConnectTimeout{3};
 
@@ -99,20 +94,15 @@ void UpdateLayer::checkUpdate(std::function<void(bool)> done) {
 
 void UpdateLayer::createLayerMenu() {
     if (dialog_ || !manager_) return;
-    engine::Director* director = engine::Director::getInstance();
-    auto root = engine::ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
-    dialog_ = root;
+    dialog_ = loadLayout(kLayout);
 
-    seek<engine::ui::Text>(root, "Download_Title")
+    seek<engine::ui::Text>("Download_Title")
         ->setString(formatted("有更新版本%s (%s)，点击确定下载", manager_->getVersion().c_str(),
                               getContentLength().c_str()));
-    seek<engine::ui::Text>(root, "Version_Label")->setString(formatted("v %s", version_.c_str()));
-    seek<engine::ui::LoadingBar>(root, "Download_Progress")->setPercent(0);
-    seek<engine::ui::Text>(root, "Download_Label")->setString("");
-    seek<engine::ui::Button>(root, "Download_Button")
-        ->addClickEventListener([this](engine::ui::Widget*) { startDownload(); });
+    seek<engine::ui::Text>("Version_Label")->setString(formatted("v %s", version_.c_str()));
+    seek<engine::ui::LoadingBar>("Download_Progress")->setPercent(0);
+    seek<engine::ui::Text>("Download_Label")->setString("");
+    onClick("Download_Button", [this] { startDownload(); });
 }
 
 void UpdateLayer::startDownload() {
@@ -121,16 +111,15 @@ void UpdateLayer::startDownload() {
 
 void UpdateLayer::onProgress(double percent) {
     if (!dialog_) return;
-    seek<engine::ui::LoadingBar>(dialog_, "Download_Progress")
-        ->setPercent(static_cast<float>(percent));
-    seek<engine::ui::Text>(dialog_, "Download_Label")->setString(formatted("%0.1f%%", percent));
+    seek<engine::ui::LoadingBar>("Download_Progress")->setPercent(static_cast<float>(percent));
+    seek<engine::ui::Text>("Download_Label")->setString(formatted("%0.1f%%", percent));
 }
 
 void UpdateLayer::onSuccess() {
     engine::RefPtr<UpdateLayer> keep(this);
     // The parent checks again before this layer goes, so it never stands without one.
     if (auto* host = dynamic_cast<UpdateHost*>(getParent())) host->checkUpdate();
-    removeFromParent();
+    close();
 }
 
 }  // namespace mora

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Node.h"
 #include "engine/services/AssetsManager.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class UpdateLayer : public engine::Layer {
+class UpdateLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/update/UpdateScene";
 

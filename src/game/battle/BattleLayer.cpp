@@ -8,8 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
 #include "src/AudioHandler.h"
@@ -36,10 +34,6 @@ constexpr const char* kAttackEffectImage = "ui/other/attackEffect.png";
 constexpr int kPictureZ = 20;
 // Quick battle and the auto-sell settings open over the pictures.
 constexpr int kChildScreenZ = 30;
-
-engine::EventDispatcher& dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 // The guard screen hands the HP over as text; one that is not a whole number counts as 0,
 // which leaves the boss's bar empty.
@@ -70,13 +64,6 @@ BattleLayer::BattleLayer()
     }
 }
 
-BattleLayer::~BattleLayer() {
-    if (engine::Director* director = engine::Director::instanceIfAny()) {
-        for (engine::ListenerHandle handle : listeners_)
-            director->getEventDispatcher().removeListener(handle);
-    }
-}
-
 BattleHost* BattleLayer::host() const {
     return dynamic_cast<BattleHost*>(getParent());
 }
@@ -85,41 +72,27 @@ BattleWordDataHandler* BattleLayer::sentences() const {
     return battleHandler.get();
 }
 
-void BattleLayer::listen(const std::string& event, void (BattleLayer::*handler)()) {
-    listeners_.push_back(dispatcher().addCustomListener(
-        event,
-        [this, handler](const engine::EventCustom&) {
-            engine::RefPtr<BattleLayer> keep(this);
-            (this->*handler)();
-        },
-        1));
-}
-
 void BattleLayer::createLayerMenu(int level) {
-    if (root_) {
+    if (layoutRoot()) {
         setMapIndex(level);
         return;
     }
     index_ = level;
-    root_ = ui::LayoutReader::load("ui/battle/BattleScene", visibleSize_);
-    root_->setPosition(visibleOrigin_);
-    addChild(root_.get());
+    loadLayout("ui/battle/BattleScene");
 
-    auto* head = ui::seek<ui::Layout>(root_, "Panel_head");
-    mapTitle_ = ui::seek<engine::Sprite>(head, "Map_Title");
-    roundLabel_ = ui::seek<ui::TextAtlas>(root_, "Round_Label");
-    auto* vsTitle = ui::seek<ui::Layout>(root_, "Panel_vs_title");
-    tipsBox_ = ui::seek<engine::Sprite>(vsTitle, "Tips_Box");
-    tipsText_ = ui::seek<ui::Text>(tipsBox_, "Desc_Label");
-    panel_ = std::make_unique<FighterPanel>(ui::seek<ui::Layout>(root_, "Panel_player_left"),
-                                            ui::seek<ui::Layout>(root_, "Panel_player_right"));
+    mapTitle_ = seek<engine::Sprite>(seek<ui::Layout>("Panel_head"), "Map_Title");
+    roundLabel_ = seek<ui::TextAtlas>("Round_Label");
+    tipsBox_ = seek<engine::Sprite>(seek<ui::Layout>("Panel_vs_title"), "Tips_Box");
+    tipsText_ = seek<ui::Text>(tipsBox_, "Desc_Label");
+    panel_ = std::make_unique<FighterPanel>(seek<ui::Layout>("Panel_player_left"),
+                                            seek<ui::Layout>("Panel_player_right"));
     panel_->setHitSound([this] { playHitSound(); });
     panel_->setMonsterHpMaximum([this]() -> std::optional<int> {
         if (isFamilyBoss_) return familyBossHp_;
         return std::nullopt;
     });
-    log_ = std::make_unique<BattleLog>(ui::seek<ui::Layout>(root_, "Panel_message"));
-    wireButtons(root_.get());
+    log_ = std::make_unique<BattleLog>(seek<ui::Layout>("Panel_message"));
+    wireButtons();
 
     engine::Vec2 centre =
         visibleOrigin_ + engine::Vec2(visibleSize_.width, visibleSize_.height) * 0.5f;
@@ -136,8 +109,8 @@ void BattleLayer::createLayerMenu(int level) {
     reciprocalSprite_ = picture("Reciprocal_Sprite", 105);
 
     refreshMapTitle();
-    listen("OfflineData_Set", &BattleLayer::onOfflineData);
-    listen("Start_Battle", &BattleLayer::onStartBattle);
+    listen("OfflineData_Set", [this] { onOfflineData(); });
+    listen("Start_Battle", [this] { onStartBattle(); });
     tickRound_ = 0;
     startTickLoop();
     if (BattleWordDataHandler* s = sentences()) {
@@ -146,33 +119,28 @@ void BattleLayer::createLayerMenu(int level) {
     }
 }
 
-void BattleLayer::wireButtons(engine::Node* root) {
-    ui::seek<ui::Button>(root, "Back_Button")->addClickEventListener([this](ui::Widget*) {
+void BattleLayer::wireButtons() {
+    onClick("Back_Button", [this] {
         dispatchEvent("Check_New_Tip");
         setVisible(false);
     });
-    ui::seek<ui::Button>(root, "Boss_Button")->addClickEventListener([](ui::Widget*) {
-        showRichTips(tipsType::System, "暂未开放");
-    });
-    ui::seek<ui::Button>(root, "Selectmap_Button")->addClickEventListener([this](ui::Widget*) {
+    auto* boss = onClick("Boss_Button", [] { showRichTips(tipsType::System, "暂未开放"); });
+    onClick("Selectmap_Button", [this] {
         dispatchEvent("Check_New_Tip");
         openMapChoice();
     });
-    ui::seek<ui::Button>(root, "Quick_Button")->addClickEventListener([this](ui::Widget*) {
-        auto quick = QuickBattleLayer::create();
-        addChild(quick.get(), kChildScreenZ);
-        quick->createLayerMenu(0, index_);
+    auto* quick = onClick("Quick_Button", [this] {
+        auto quickBattle = QuickBattleLayer::create();
+        addChild(quickBattle.get(), kChildScreenZ);
+        quickBattle->createLayerMenu(0, index_);
     });
-    ui::seek<ui::Button>(root, "Setting_Button")->addClickEventListener([this](ui::Widget*) {
-        addChild(BattleSettingsLayer::create().get(), kChildScreenZ);
-    });
+    onClick("Setting_Button",
+            [this] { addChild(BattleSettingsLayer::create().get(), kChildScreenZ); });
     // The bag, skill and tripod screens are opened from here once those screens exist.
-    for (const char* name : {"Package_Button", "Skill_Button", "Tripod_Button"}) {
-        ui::seek<ui::Button>(root, name);
-    }
-    quickTips_ =
-        ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Quick_Button"), "Tips_Effect");
-    bossTips_ = ui::seek<engine::Sprite>(ui::seek<ui::Button>(root, "Boss_Button"), "Tips_Effect");
+    for (const char* name : {"Package_Button", "Skill_Button", "Tripod_Button"})
+        seek<ui::Button>(name);
+    quickTips_ = seek<engine::Sprite>(quick, "Tips_Effect");
+    bossTips_ = seek<engine::Sprite>(boss, "Tips_Effect");
 }
 
 void BattleLayer::openMapChoice() {

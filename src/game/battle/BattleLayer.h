@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "src/ScreenLayer.h"
 #include "src/game/battle/BattleFighterTable.h"
 #include "src/game/battle/BattleLog.h"
 #include "src/game/battle/FighterPanel.h"
@@ -27,7 +26,7 @@ namespace mora {
 class BattleHost;
 class BattleWordDataHandler;
 
-class BattleLayer : public engine::Layer {
+class BattleLayer : public ScreenLayer<> {
 public:
     static constexpr int kFontSize = 18;
     static constexpr float kTickInterval = 1.0f;
@@ -35,7 +34,6 @@ public:
     static constexpr int kCountdown = 10;
 
     static engine::RefPtr<BattleLayer> create();
-    ~BattleLayer() override;
 
     // Builds the screen on the given map and starts asking for fights.
     void createLayerMenu(int level);
@@ -87,11 +85,10 @@ private:
 
     BattleHost* host() const;
     BattleWordDataHandler* sentences() const;
-    void wireButtons(engine::Node* root);
+    void wireButtons();
     // The map choice, or the PK list while the character idles on a PK map; either goes to
     // the host and the layer hides.
     void openMapChoice();
-    void listen(const std::string& event, void (BattleLayer::*handler)());
 
     void startTickLoop();
     void tick();
@@ -133,9 +130,7 @@ private:
 
     engine::TimerHandle tickTimer_ = 0;
     engine::TimerHandle replayTimer_ = 0;
-    std::vector<engine::ListenerHandle> listeners_;
 
-    engine::RefPtr<engine::Node> root_;
     engine::Sprite* mapTitle_ = nullptr;
     engine::ui::TextAtlas* roundLabel_ = nullptr;
     engine::Sprite* tipsBox_ = nullptr;

@@ -1,9 +1,6 @@
 #include "src/game/battle/BattleOfflineLayer.h"
 
-#include "engine/core/Director.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
-#include "engine/ui/WidgetLookup.h"
 #include "src/DispatchEvent.h"
 #include "src/game/battle/BattleRichText.h"
 #include "src/game/battle/BattleWordDataHandler.h"
@@ -19,31 +16,12 @@ engine::RefPtr<BattleOfflineLayer> BattleOfflineLayer::create() {
     return layer;
 }
 
-BattleOfflineLayer::~BattleOfflineLayer() {
-    engine::Director* director = engine::Director::instanceIfAny();
-    if (textListener_ && director && &director->getEventDispatcher() == dispatcher_)
-        dispatcher_->removeListener(textListener_);
-}
-
 void BattleOfflineLayer::createLayerMenu() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
-    scroll_ = ui::seek<ui::ScrollView>(root, "ScrollView");
-    auto* close = ui::seek<ui::Button>(root, "Close_Button");
-    close->setPressedActionEnabled(true);
-    close->addClickEventListener([this](ui::Widget*) { onClose(); });
-
-    dispatcher_ = &director->getEventDispatcher();
-    textListener_ = dispatcher_->addCustomListener(
-        "Text_Set",
-        [this](const engine::EventCustom&) {
-            engine::RefPtr<BattleOfflineLayer> keep(this);
-            onTextSet();
-        },
-        1);
+    scroll_ = seek<ui::ScrollView>("ScrollView");
+    onClick("Close_Button", [this] { onClose(); })->setPressedActionEnabled(true);
+    listen("Text_Set", [this] { onTextSet(); });
     setVisible(false);
 }
 

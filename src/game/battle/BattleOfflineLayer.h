@@ -4,14 +4,13 @@
 // the battle sentences' offline lines and shows it, and closing only hides it again.
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Node.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class BattleOfflineLayer : public engine::Layer {
+class BattleOfflineLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/battle/BattleOfflineLayer";
     static constexpr float kContentWidth = 804;
@@ -21,7 +20,6 @@ public:
 
     // Built and listening, hidden until the first summary.
     static engine::RefPtr<BattleOfflineLayer> create();
-    ~BattleOfflineLayer() override;
 
     engine::ui::ScrollView* scrollView() const { return scroll_; }
     // The summary's lines, first on top.
@@ -37,8 +35,6 @@ private:
 
     engine::ui::ScrollView* scroll_ = nullptr;
     std::vector<engine::RefPtr<engine::ui::RichText>> lines_;
-    engine::EventDispatcher* dispatcher_ = nullptr;
-    engine::ListenerHandle textListener_ = 0;
 };
 
 }  // namespace mora

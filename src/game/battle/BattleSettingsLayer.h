@@ -4,12 +4,12 @@
 // first, then tells the server; leaving any other way keeps the old flags.
 #include <array>
 
-#include "engine/core/Node.h"
 #include "engine/ui/CheckBox.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class BattleSettingsLayer : public engine::Layer {
+class BattleSettingsLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/battle/BattleSettingsLayer";
     // The boxes of quality 1 white .. 4 purple.

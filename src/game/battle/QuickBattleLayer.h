@@ -2,11 +2,11 @@
 // Quick battle: shows the VIP level and the quick battles left, and on entering asks the
 // server for one on the given map. The gains come back as an offline summary. The count is
 // not tested here: the server refuses when none is left.
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class QuickBattleLayer : public engine::Layer {
+class QuickBattleLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/battle/QuickBattleLayer";
 

@@ -5,9 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
-#include "engine/ui/WidgetLookup.h"
 #include "src/game/MainScene.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -15,40 +13,26 @@
 
 namespace mora {
 
-using engine::ui::seek;
-
 ChatScreen::ChatScreen(Kind kind)
     : dataHandler(chatHandler.get()),
       visibleSize(engine::Director::getInstance()->getVisibleSize()),
       origin(engine::Director::getInstance()->getVisibleOrigin()),
       kind_(kind) {}
 
-void ChatScreen::listen(const std::string& event, void (ChatScreen::*handler)()) {
-    listeners_.add(event, [this, handler] {
-        engine::RefPtr<ChatScreen> keep(this);
-        (this->*handler)();
-    });
-}
-
 void ChatScreen::createLayerMenu() {
     if (chatPanel) return;
-    auto root = engine::ui::LayoutReader::load(kind_.layout, visibleSize);
-    root->setPosition(origin);
-    addChild(root);
+    loadLayout(kind_.layout);
 
-    input_ = seek<engine::ui::TextField>(root, "Input_TextBox");
-    chatPanel = seek<engine::ui::Layout>(root, "Chat_Panel");
-    seek<engine::ui::Button>(root, "Close_Button")
-        ->addClickEventListener([this](engine::ui::Widget*) { clear(); });
-    seek<engine::ui::Button>(root, kind_.switchButton)
-        ->addClickEventListener([this](engine::ui::Widget*) { switchToTwin(); });
-    seek<engine::ui::Button>(root, "Send_Button")
-        ->addClickEventListener([this](engine::ui::Widget*) { onSend(); });
+    input_ = seek<engine::ui::TextField>("Input_TextBox");
+    chatPanel = seek<engine::ui::Layout>("Chat_Panel");
+    onClick("Close_Button", [this] { clear(); });
+    onClick(kind_.switchButton, [this] { switchToTwin(); });
+    onClick("Send_Button", [this] { onSend(); });
 
     // Each screen asks for the poll; the handler keeps one however many ask.
     if (ChatDataHandler* handler = dataHandler.get()) handler->startTickSchedule();
-    listen("Send_Chat_Msg", &ChatScreen::onSendChatMsg);
-    listen("Update_Chat_Whole", &ChatScreen::onEnter);
+    listen("Send_Chat_Msg", [this] { onSendChatMsg(); });
+    listen("Update_Chat_Whole", [this] { onEnter(); });
 }
 
 void ChatScreen::clear() {
@@ -57,7 +41,7 @@ void ChatScreen::clear() {
 }
 
 void ChatScreen::onEnter() {
-    engine::Layer::onEnter();
+    ScreenLayer::onEnter();
     if (!chatPanel) return;
     if (!_richChat) {
         _richChat = moraui::RichTextUI::create();

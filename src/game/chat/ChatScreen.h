@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "native/moraui/RichTextUI.h"
-#include "src/ListenerList.h"
+#include "src/ScreenLayer.h"
 #include "src/game/chat/ChatDataHandler.h"
 
 namespace engine::ui {
@@ -22,7 +21,7 @@ namespace mora {
 
 class MainScene;
 
-class ChatScreen : public engine::Layer {
+class ChatScreen : public ScreenLayer<> {
 public:
     static constexpr float kViewWidth = 804;
     static constexpr float kViewHeight = 368;
@@ -63,7 +62,6 @@ protected:
     engine::Vec2 origin;
 
 private:
-    void listen(const std::string& event, void (ChatScreen::*handler)());
     void onSend();
     void onSendChatMsg();
     void onLinkTapped(moraui::RichItemText* element);
@@ -71,7 +69,6 @@ private:
 
     Kind kind_;
     engine::ui::TextField* input_ = nullptr;
-    ListenerList listeners_;
 };
 
 }  // namespace mora

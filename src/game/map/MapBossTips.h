@@ -3,11 +3,11 @@
 // free challenges are used up. It reads the tokens held once, when it opens.
 #include <functional>
 
-#include "engine/core/Node.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
-class MapBossTips : public engine::Layer {
+class MapBossTips : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/map/MapBossTips";
     static constexpr int kChallengeToken = 1031;

@@ -1,10 +1,8 @@
 #include "src/game/map/MapLayer.h"
 
-#include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/GlobalData.h"
 #include "src/Formatted.h"
 #include "src/game/battle/BattleHost.h"
@@ -31,19 +29,14 @@ engine::RefPtr<MapLayer> MapLayer::create() {
 }
 
 void MapLayer::createLayerMenu() {
-    engine::Director* director = engine::Director::getInstance();
-    auto root = ui::LayoutReader::load(kLayout, director->getVisibleSize());
-    root->setPosition(director->getVisibleOrigin());
-    addChild(root);
+    loadLayout(kLayout);
 
     GlobalData* store = GlobalData::getInstance();
-    ui::seek<ui::Text>(root, "boss_challenge_num")
+    seek<ui::Text>("boss_challenge_num")
         ->setString(std::to_string(store->getRoleData()->getBossChallengeNum()) + "次");
-    auto* back = ui::seek<ui::Button>(root, "Back_Button");
-    back->setPressedActionEnabled(true);
-    back->addClickEventListener([this](ui::Widget*) { close(); });
+    onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
 
-    mapList_ = ui::seek<ui::ListView>(root, "Map_List");
+    mapList_ = seek<ui::ListView>("Map_List");
     // Built once: the list shows the maps as they stood when the screen opened.
     const int firstLocked = bossId();
     const int lastMap = store->getLastLoginMapId();
@@ -59,15 +52,13 @@ engine::RefPtr<ui::Button> MapLayer::makeCard(int index, bool locked, int lastMa
     auto node = ui::LayoutReader::load(kNodeLayout);
     card->addChild(node);
 
-    ui::seek<engine::Sprite>(node, "mode_title")
-        ->setSpriteFrame(formatted("map_name_lv%d.png", index));
-    ui::seek<engine::Sprite>(node, "map_submap")->setSpriteFrame(formatted("map_lv%d.png", index));
-    ui::seek<ui::Text>(node, "monster_lever")
-        ->setString(formatted("lv%d", store->getMapLevel(index)));
-    ui::seek<ui::Text>(node, "info_label")->setString(store->getMapDescription(index).value_or(""));
-    ui::seek<engine::Node>(node, "lock")->setVisible(locked);
-    ui::seek<engine::Node>(node, "mask")->setVisible(locked);
-    auto* boss = ui::seek<ui::Button>(node, "boss");
+    seek<engine::Sprite>(node, "mode_title")->setSpriteFrame(formatted("map_name_lv%d.png", index));
+    seek<engine::Sprite>(node, "map_submap")->setSpriteFrame(formatted("map_lv%d.png", index));
+    seek<ui::Text>(node, "monster_lever")->setString(formatted("lv%d", store->getMapLevel(index)));
+    seek<ui::Text>(node, "info_label")->setString(store->getMapDescription(index).value_or(""));
+    seek<engine::Node>(node, "lock")->setVisible(locked);
+    seek<engine::Node>(node, "mask")->setVisible(locked);
+    auto* boss = seek<ui::Button>(node, "boss");
     if (!locked) {
         boss->setPressedActionEnabled(true);
         boss->addClickEventListener([this, index](ui::Widget*) { onBoss(index); });
@@ -108,10 +99,6 @@ void MapLayer::queueBossFight(int index, Payment payment) {
     if (BattleLayer* battle = hostBattleLayer())
         battle->setBossFight(true, payment, store->getMapName(index), store->getMapLevel(index));
     close();
-}
-
-void MapLayer::close() {
-    removeFromParent();
 }
 
 BattleHost* MapLayer::host() const {

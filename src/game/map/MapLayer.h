@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "src/ScreenLayer.h"
 
 namespace mora {
 
 class BattleHost;
 class BattleLayer;
 
-class MapLayer : public engine::Layer {
+class MapLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/map/MapScene";
     static constexpr const char* kNodeLayout = "ui/map/MapNode";
@@ -39,7 +39,6 @@ private:
     void onCard(int index);
     void onBoss(int index);
     void queueBossFight(int index, Payment payment);
-    void close();
 
     BattleHost* host() const;
     BattleLayer* hostBattleLayer() const;

@@ -1,6 +1,5 @@
 #include "src/game/skill/SkillDataHandler.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "native/GlobalData.h"
 #include "native/TranscodingSend.h"
@@ -28,10 +27,7 @@ SkillDataHandler* SkillDataHandler::getInstance() {
 void SkillDataHandler::destroyInstance() {
     auto& s = instance();
     if (!s) return;
-    if (auto* director = engine::Director::instanceIfAny()) {
-        for (auto handle : s->listeners_) director->getEventDispatcher().removeListener(handle);
-    }
-    s->listeners_.clear();
+    s->removeListeners();
     if (skillHandler.get() == s.get()) skillHandler.reset();
     s.reset();
 }
@@ -41,26 +37,9 @@ SkillDataHandler* SkillDataHandler::instanceIfAny() {
 }
 
 SkillDataHandler::SkillDataHandler() {
-    listen("Skill_GetAllCanUseSkill", &SkillDataHandler::onAllCanUseSkill);
-    listen("Skill_Use", &SkillDataHandler::onSkillUse);
-    listen("Skill_Up", &SkillDataHandler::onSkillUp);
-}
-
-SkillDataHandler::~SkillDataHandler() {
-    if (auto* director = engine::Director::instanceIfAny()) {
-        for (auto handle : listeners_) director->getEventDispatcher().removeListener(handle);
-    }
-}
-
-void SkillDataHandler::listen(const std::string& name, void (SkillDataHandler::*handler)()) {
-    listeners_.push_back(engine::Director::getInstance()->getEventDispatcher().addCustomListener(
-        name,
-        [this, handler](const engine::EventCustom&) {
-            // A listener may drop the instance while this answer is handled.
-            engine::RefPtr<SkillDataHandler> keep(this);
-            (this->*handler)();
-        },
-        1));
+    listen("Skill_GetAllCanUseSkill", [this] { onAllCanUseSkill(); });
+    listen("Skill_Use", [this] { onSkillUse(); });
+    listen("Skill_Up", [this] { onSkillUp(); });
 }
 
 void SkillDataHandler::setAllSkillInfo() {

@@ -10,22 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Ref.h"
 #include "native/BuffItem.h"
 #include "native/SkillItem.h"
+#include "src/DataHandler.h"
 #include "src/game/skill/SkillEntry.h"
 
 namespace mora {
 
-class SkillDataHandler : public engine::Ref {
+class SkillDataHandler : public DataHandler {
 public:
     // Built on first use; its listeners live until destroyInstance().
     static SkillDataHandler* getInstance();
     static void destroyInstance();
     static SkillDataHandler* instanceIfAny();
-
-    ~SkillDataHandler() override;
 
     // The loading scene fills a fresh handler with these, in this order around getAllSkill.
     void setAllSkillInfo();
@@ -60,7 +58,6 @@ public:
 
 private:
     SkillDataHandler();
-    void listen(const std::string& name, void (SkillDataHandler::*handler)());
     bool isSameLine(int a, int b) const;
     void onAllCanUseSkill();
     void onSkillUse();
@@ -76,7 +73,6 @@ private:
     std::optional<int> requsetUpgradeTag_;
     std::optional<int> requsetUpgradeType_;
     std::map<int, engine::RefPtr<BuffItem>> allBuffItem_;
-    std::vector<engine::ListenerHandle> listeners_;
 };
 
 // The registry's slot; it reads empty once the handler is destroyed.
