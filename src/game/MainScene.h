@@ -57,6 +57,7 @@ public:
     // Rewrites the map text: idling there, or on the way while the battle layer has not yet
     // fought on the chosen map.
     void hangsMapStatus() override;
+    BattleLayer* getBattleLayer() const override { return battleLayer.get(); }
 
     // Hand a fight over to the battle layer for its next turn and show it. They never make a
     // battle layer: the build has made the one there is.

@@ -43,7 +43,10 @@ public:
     void showBattleLayer(int level, bool isBossFight) override {
         calls.push_back("showBattleLayer:" + std::to_string(level) + (isBossFight ? ":boss" : ""));
     }
+    mora::BattleLayer* getBattleLayer() const override { return battleLayer.get(); }
     std::vector<std::string> calls;
+    // The layer open() made, as the hub keeps its own.
+    engine::WeakPtr<mora::BattleLayer> battleLayer;
 };
 
 // One fighter of a record: team 0 own side, 1 enemy; type 0 a player character, 1 a monster.
@@ -139,6 +142,7 @@ protected:
         layer->setEffectPlayer([this](std::string_view name) { sounds.emplace_back(name); });
         layer->createLayerMenu(map);
         host->addChild(layer.get());
+        host->battleLayer = layer.get();
         return layer.get();
     }
 

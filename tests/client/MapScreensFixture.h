@@ -20,11 +20,9 @@ public:
     }
     void showBattleLayer(int level, bool isBossFight) override {
         RecordingHost::showBattleLayer(level, isBossFight);
-        for (const auto& child : getChildren()) {
-            if (auto* battle = dynamic_cast<mora::BattleLayer*>(child.get())) {
-                battle->setVisible(true);
-                battle->setMapIndex(level, isBossFight);
-            }
+        if (mora::BattleLayer* battle = getBattleLayer()) {
+            battle->setVisible(true);
+            battle->setMapIndex(level, isBossFight);
         }
     }
 };

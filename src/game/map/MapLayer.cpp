@@ -95,22 +95,18 @@ void MapLayer::onBoss(int index) {
 
 void MapLayer::queueBossFight(int index, Payment payment) {
     GlobalData* store = GlobalData::getInstance();
-    if (BattleHost* h = host()) h->showBattleLayer(index, true);
-    if (BattleLayer* battle = hostBattleLayer())
-        battle->setBossFight(true, payment, store->getMapName(index), store->getMapLevel(index));
+    if (BattleHost* h = host()) {
+        h->showBattleLayer(index, true);
+        if (BattleLayer* battle = h->getBattleLayer())
+            battle->setBossFight(true, payment, store->getMapName(index),
+                                 store->getMapLevel(index));
+    }
     close();
 }
 
+// The battle layer opens the map choice on its own host.
 BattleHost* MapLayer::host() const {
     return dynamic_cast<BattleHost*>(getParent());
-}
-
-// The host keeps one battle layer among its children (the hub's battleLayer).
-BattleLayer* MapLayer::hostBattleLayer() const {
-    if (!getParent()) return nullptr;
-    for (const auto& child : getParent()->getChildren())
-        if (auto* battle = dynamic_cast<BattleLayer*>(child.get())) return battle;
-    return nullptr;
 }
 
 }  // namespace mora

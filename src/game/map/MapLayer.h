@@ -2,7 +2,8 @@
 // The map choice: one card per open map and, while one exists, the first locked map. A card
 // makes its map the hang-up map; a card's boss button queues that map's boss fight, paid
 // with a daily free challenge or, after a confirm box, with a challenge token. The screen
-// sends nothing itself: it hands the choice to its host, which shows the battle layer.
+// sends nothing itself: it hands the choice to the host it was opened on (the hub), which
+// shows its battle layer.
 #include <optional>
 #include <string>
 
@@ -13,7 +14,6 @@
 namespace mora {
 
 class BattleHost;
-class BattleLayer;
 
 class MapLayer : public ScreenLayer<> {
 public:
@@ -41,7 +41,6 @@ private:
     void queueBossFight(int index, Payment payment);
 
     BattleHost* host() const;
-    BattleLayer* hostBattleLayer() const;
 
     engine::ui::ListView* mapList_ = nullptr;
 };
