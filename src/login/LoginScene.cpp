@@ -27,12 +27,12 @@
 #include "src/login/AreaLayerItem.h"
 #include "src/moraDefine.h"
 #include "src/moraVersion.h"
-#include "src/setting/AnnounceLayer.h"
 #include "src/tips/ErrorInfo.h"
 #include "src/tips/MessageInfo.h"
 #include "src/tips/RichTipsLayer.h"
 #include "src/tips/ShowTips.h"
 #include "src/tips/SystemTipsLayer.h"
+#include "src/update/AnnounceLayer.h"
 #include "src/update/UpdateLayer.h"
 
 namespace mora {

@@ -15,8 +15,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "src/moraDefine.h"
-#include "src/setting/AnnounceLayer.h"
-#include "src/setting/AnnouncementOfSdk.h"
+#include "src/update/AnnounceLayer.h"
+#include "src/update/AnnouncementOfSdk.h"
 #include "tests/client/StartupTestSupport.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "src/game/shop/ShopDataHandler.h"
 #include "src/game/soul/SoulDataHandler.h"
 #include "src/moraSingleHandlerDefine.h"
-#include "src/setting/AnnouncementOfSdk.h"
+#include "src/update/AnnouncementOfSdk.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"

@@ -1,4 +1,4 @@
-#include "src/setting/AnnouncementOfSdk.h"
+#include "src/update/AnnouncementOfSdk.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "src/setting/AnnounceLayer.h"
+#include "src/update/AnnounceLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "native/GlobalData.h"
 #include "native/ReadFileStringManager.h"
 #include "src/moraDefine.h"
-#include "src/setting/AnnouncementOfSdk.h"
+#include "src/update/AnnouncementOfSdk.h"
 
 namespace mora {
 namespace {
