@@ -2,7 +2,7 @@
 
 #include "engine/ui/RichText.h"
 #include "src/game/battle/BattleRichText.h"
-#include "tests/client/BattleWordTestRuns.h"
+#include "src/game/battle/test/BattleWordTestRuns.h"
 #include "tests/client/SkillTestStore.h"
 
 namespace skilltest {

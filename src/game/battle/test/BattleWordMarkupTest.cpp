@@ -3,7 +3,7 @@
 #include <string>
 
 #include "src/game/battle/BattleMarkup.h"
-#include "tests/client/BattleWordTestRuns.h"
+#include "src/game/battle/test/BattleWordTestRuns.h"
 
 namespace skilltest {
 namespace {
