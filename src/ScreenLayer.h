@@ -1,18 +1,33 @@
 #pragma once
 // The skeleton of a screen built from a layout file. A screen derives from it (a layer by
-// default; ScreenLayer<engine::Scene> for a screen the director runs as a scene) and, in
-// its build:
+// default; ScreenLayer<engine::Scene> for one the director runs as a scene), keeps its
+// constructor protected and is built by its create():
 //
-//   loadLayout(kLayout);                              // visible size, at the origin, added
-//   gold_ = seek<engine::ui::Text>("Gold_Label");     // bound once, by name
-//   onClick("Back_Button", [this] { close(); });
-//   listen("Update_Main", [this] { refresh(); });
+//   class GoldLayer : public ScreenLayer<> {
+//   public:
+//       static constexpr const char* kLayout = "ui/gold/GoldLayer";
+//       static engine::RefPtr<GoldLayer> create() {
+//           engine::RefPtr<GoldLayer> layer(new GoldLayer());
+//           layer->build();
+//           return layer;
+//       }
+//   private:
+//       void build() {
+//           loadLayout(kLayout);                           // visible size, at the origin
+//           gold_ = seek<engine::ui::Text>("Gold_Label");  // bound once, by name
+//           onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
+//           listen("Update_Main", [this] { refresh(); });
+//       }
+//       ...
+//   };
 //
 // Lookups go through engine::ui::seek, so a missing or wrongly typed widget stops tests and
-// debug builds with the layout and widget names (a placeholder in release builds). Every
-// named-event listener goes into the screen's own ListenerList: close(), stopListening() and
-// the destructor remove exactly those, never another owner's listeners of the same event. A
-// listener runs with the screen kept alive, so it may close the screen.
+// debug builds with the layout and widget names (a placeholder in release builds); what a
+// screen binds is also listed in res/ui/bindings/<feature>.json, which the layout check
+// holds against every layout file. Every named-event listener goes into the screen's own
+// ListenerList: close(), stopListening() and the destructor remove exactly those, never
+// another owner's listeners of the same event. A listener runs with the screen kept alive,
+// so it may close the screen.
 //
 // A repeating timer that log-out must stop (countdowns, polls, retries) is started with
 // repeatTracked(), which puts it in LogoutSequence's care; stopTracked() ends it and takes
