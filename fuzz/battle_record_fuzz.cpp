@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "native/BattleRecord.h"
-#include "native/JsonRead.h"
-#include "native/WireAnswer.h"
+#include "native/battle/BattleRecord.h"
+#include "native/net/WireAnswer.h"
+#include "native/store/JsonRead.h"
 #include "src/game/battle/BattleMarkup.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "engine/core/Director.h"
-#include "native/GlobalData.h"
-#include "native/SdkApi.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
+#include "native/sdk/SdkApi.h"
+#include "native/store/GlobalData.h"
 #include "src/login/LoginScene.h"
 
 namespace mora {

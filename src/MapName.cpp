@@ -1,6 +1,6 @@
 #include "src/MapName.h"
 
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 
 namespace mora {
 

@@ -10,7 +10,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/services/AssetsManager.h"
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "server/Service.h"
 #include "src/config.h"
 #include "src/login/LoginScene.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/services/HttpClient.h"
-#include "native/JsonRead.h"
+#include "native/store/JsonRead.h"
 #include "server/Service.h"
 #include "src/Startup.h"
 

@@ -1,7 +1,7 @@
 #include "src/moraDefine.h"
 
 #include "engine/core/Node.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/AwardString.h"
 
 namespace mora {

@@ -8,10 +8,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "native/GlobalData.h"
-#include "native/SdkApi.h"
-#include "native/TranscodingSend.h"
-#include "native/WireAnswer.h"
+#include "native/net/TranscodingSend.h"
+#include "native/net/WireAnswer.h"
+#include "native/sdk/SdkApi.h"
+#include "native/store/GlobalData.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/TestApp.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 #include "src/game/MainScene.h"
 #include "src/game/skill/SkillDataHandler.h"
 #include "src/moraFilename.h"

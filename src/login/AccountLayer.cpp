@@ -1,7 +1,7 @@
 #include "src/login/AccountLayer.h"
 
 #include "engine/ui/TextField.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 #include "src/login/LoginScene.h"
 #include "src/login/RegisterLayer.h"
 #include "src/moraDefine.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/login/AreaLayerItem.h"
 #include "src/login/LoginScene.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/moraDefine.h"
 
 namespace mora {

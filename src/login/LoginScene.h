@@ -8,7 +8,7 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/services/HttpClient.h"
-#include "native/GameServerData.h"
+#include "native/login/GameServerData.h"
 #include "src/ScreenLayer.h"
 #include "src/login/AccountPair.h"
 #include "src/update/UpdateHost.h"

@@ -1,7 +1,7 @@
 #include "src/login/RegisterLayer.h"
 
 #include "engine/ui/TextField.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 #include "src/login/LoginScene.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"

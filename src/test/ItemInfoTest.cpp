@@ -6,8 +6,8 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Node.h"
-#include "native/GlobalData.h"
-#include "native/StoreChanges.h"
+#include "native/store/GlobalData.h"
+#include "native/store/StoreChanges.h"
 #include "src/moraDefine.h"
 #include "tests/support/TestApp.h"
 

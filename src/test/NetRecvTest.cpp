@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "src/NetSupport.h"
 #include "tests/support/TestApp.h"
 

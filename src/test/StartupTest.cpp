@@ -8,7 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/services/HttpClient.h"
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "src/Startup.h"
 #include "src/config.h"
 #include "src/login/LoginScene.h"

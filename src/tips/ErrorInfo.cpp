@@ -4,7 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/DecimalText.h"
 #include "src/moraDefine.h"
 #include "src/tips/ErrorString.h"

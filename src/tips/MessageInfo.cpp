@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Director.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 

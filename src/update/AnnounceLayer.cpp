@@ -11,8 +11,8 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "native/GlobalData.h"
-#include "native/ReadFileStringManager.h"
+#include "native/store/GlobalData.h"
+#include "native/login/ReadFileStringManager.h"
 #include "src/moraDefine.h"
 #include "src/update/AnnouncementOfSdk.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "native/SdkApi.h"
+#include "native/sdk/SdkApi.h"
 #include "src/config.h"
 
 namespace mora {

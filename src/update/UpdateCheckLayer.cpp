@@ -1,7 +1,7 @@
 #include "src/update/UpdateCheckLayer.h"
 
 #include "engine/ui/Button.h"
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "src/LogoutSequence.h"
 #include "src/moraVersion.h"
 #include "src/update/UpdateLayer.h"

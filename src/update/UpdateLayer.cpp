@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "src/Formatted.h"
 #include "src/config.h"
 #include "src/moraVersion.h"

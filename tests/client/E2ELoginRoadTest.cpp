@@ -13,7 +13,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "server/Service.h"
 #include "src/Startup.h"
 #include "src/create/CreateScene.h"

@@ -14,8 +14,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
 #include "server/Service.h"
 #include "src/game/MainScene.h"

@@ -1,6 +1,6 @@
 #include "tests/support/FakeServer.h"
 
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora::test {
 

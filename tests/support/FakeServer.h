@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "native/Transport.h"
+#include "native/net/Transport.h"
 
 namespace mora::test {
 

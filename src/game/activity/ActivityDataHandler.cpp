@@ -1,6 +1,6 @@
 #include "src/game/activity/ActivityDataHandler.h"
 
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora {
 namespace {

@@ -1,8 +1,8 @@
 #include "src/game/battle/BattleSettingsLayer.h"
 
 #include "engine/ui/Button.h"
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/store/GlobalData.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/DispatchEvent.h"
 #include "src/MapName.h"
 #include "src/moraDefine.h"

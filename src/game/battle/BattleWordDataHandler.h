@@ -13,7 +13,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
-#include "native/OfflineData.h"
+#include "native/battle/OfflineData.h"
 #include "src/game/battle/BattleActionInfo.h"
 #include "src/game/battle/BattleFighterTable.h"
 #include "src/game/battle/BattleMarkup.h"

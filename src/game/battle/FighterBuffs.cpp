@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "native/BuffItem.h"
+#include "native/skill/BuffItem.h"
 
 namespace mora {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Layout.h"
 #include "engine/ui/WidgetLookup.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/ImageName.h"
 #include "src/game/battle/BattleWordDataHandler.h"
 #include "src/game/battle/FloatingNumber.h"

@@ -4,8 +4,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/store/GlobalData.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora {
 namespace {

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "engine/core/Director.h"
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
 #include "src/DecimalText.h"
 #include "src/DispatchEvent.h"
 #include "src/LogoutSequence.h"

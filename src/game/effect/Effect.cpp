@@ -4,7 +4,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/render/Sprite.h"
-#include "native/EquipItem.h"
+#include "native/equip/EquipItem.h"
 
 namespace mora {
 

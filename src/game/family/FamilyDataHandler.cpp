@@ -1,6 +1,6 @@
 #include "src/game/family/FamilyDataHandler.h"
 
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
 
 namespace mora {
 namespace {

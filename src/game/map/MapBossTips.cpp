@@ -4,7 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 

@@ -3,7 +3,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/Formatted.h"
 #include "src/game/battle/BattleHost.h"
 #include "src/game/battle/BattleLayer.h"

@@ -1,8 +1,8 @@
 #include "src/game/map/PKMapDataHandler.h"
 
 #include "engine/core/Log.h"
-#include "native/ConfigTables.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/ConfigTables.h"
 
 namespace mora {
 namespace {

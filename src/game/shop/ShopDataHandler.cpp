@@ -1,7 +1,7 @@
 #include "src/game/shop/ShopDataHandler.h"
 
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
 
 namespace mora {
 namespace {

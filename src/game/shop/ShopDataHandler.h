@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "native/MallItem.h"
+#include "native/shop/MallItem.h"
 #include "src/DataHandler.h"
 
 namespace mora {

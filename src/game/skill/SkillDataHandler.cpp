@@ -1,8 +1,8 @@
 #include "src/game/skill/SkillDataHandler.h"
 
 #include "engine/core/Log.h"
-#include "native/GlobalData.h"
-#include "native/TranscodingSend.h"
+#include "native/store/GlobalData.h"
+#include "native/net/TranscodingSend.h"
 #include "src/DispatchEvent.h"
 #include "src/game/skill/SkillConfig.h"
 #include "src/moraDefine.h"

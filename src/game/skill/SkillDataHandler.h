@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "native/BuffItem.h"
-#include "native/SkillItem.h"
+#include "native/skill/BuffItem.h"
+#include "native/skill/SkillItem.h"
 #include "src/DataHandler.h"
 #include "src/game/skill/SkillEntry.h"
 

@@ -2,7 +2,7 @@
 // One entry of the own skill list: a skill line of the player's class. Its 1-based place in
 // the list is its tag.
 #include "engine/core/Ref.h"
-#include "native/SkillItem.h"
+#include "native/skill/SkillItem.h"
 
 namespace mora {
 

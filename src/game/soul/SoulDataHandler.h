@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "native/SoulItem.h"
+#include "native/soul/SoulItem.h"
 #include "src/DataHandler.h"
 #include "src/game/soul/SoulEntry.h"
 

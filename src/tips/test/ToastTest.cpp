@@ -7,7 +7,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
-#include "native/GlobalData.h"
+#include "native/store/GlobalData.h"
 #include "src/moraDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "src/tips/ErrorInfo.h"

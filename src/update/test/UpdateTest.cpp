@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "native/NativeGlobals.h"
+#include "native/net/NativeGlobals.h"
 #include "src/LogoutSequence.h"
 #include "src/login/LoginScene.h"
 #include "src/moraVersion.h"

@@ -3,7 +3,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/WidgetLookup.h"
-#include "native/BuffItem.h"
+#include "native/skill/BuffItem.h"
 #include "src/game/battle/FighterBuffs.h"
 #include "src/game/battle/FighterPanel.h"
 #include "src/moraDefine.h"

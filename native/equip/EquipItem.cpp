@@ -1,0 +1,111 @@
+#include "native/equip/EquipItem.h"
+
+namespace mora {
+namespace {
+
+struct Key {
+    const char* name;
+    EquipItem::Field field;
+};
+
+constexpr Key kKeys[] = {
+    {"equipId", EquipItem::EquipId},
+    {"color", EquipItem::Color},
+    {"quality", EquipItem::Quality},
+    {"level", EquipItem::Level},
+    {"occupation", EquipItem::Occupation},
+    {"region", EquipItem::Region},
+    {"power", EquipItem::Power},
+    {"hp", EquipItem::Hp},
+    {"mp", EquipItem::Mp},
+    {"pAttackMin", EquipItem::PAttackMin},
+    {"pAttackMax", EquipItem::PAttackMax},
+    {"mAttackMin", EquipItem::MAttackMin},
+    {"mAttackMax", EquipItem::MAttackMax},
+    {"tAttackMin", EquipItem::TAttackMin},
+    {"tAttackMax", EquipItem::TAttackMax},
+    {"pDefenceMin", EquipItem::PDefenceMin},
+    {"pDefenceMax", EquipItem::PDefenceMax},
+    {"mDefenceMin", EquipItem::MDefenceMin},
+    {"mDefenceMax", EquipItem::MDefenceMax},
+    {"tDefenceMin", EquipItem::TDefenceMin},
+    {"tDefenceMax", EquipItem::TDefenceMax},
+    {"price", EquipItem::Price},
+};
+static_assert(std::size(kKeys) == EquipItem::FieldCount);
+
+template <class Array>
+bool readFields(const Json& obj, Array& v) {
+    for (const auto& key : kKeys) {
+        if (!JsonRead::field(obj, key.name, v[key.field])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+engine::RefPtr<EquipItem> EquipItem::fromConfig(const Json& row) {
+    if (!row.is_object()) return nullptr;
+    engine::RefPtr<EquipItem> item(new EquipItem());
+    if (!readFields(row, item->v_) || !JsonRead::field(row, "id", item->v_[EquipId]) ||
+        !JsonRead::field(row, "name", item->name_) ||
+        !JsonRead::field(row, "description", item->description_) || item->v_[EquipId] <= 0) {
+        return nullptr;
+    }
+    return item;
+}
+
+engine::RefPtr<EquipItem> EquipItem::fromWire(const Json& value, const EquipItem* templ) {
+    if (!value.is_object()) return nullptr;
+    engine::RefPtr<EquipItem> item(new EquipItem());
+    if (templ) {
+        item->v_ = templ->v_;
+        item->name_ = templ->name_;
+        item->description_ = templ->description_;
+    }
+    bool ok = readFields(value, item->v_) && JsonRead::field(value, "name", item->name_) &&
+              JsonRead::field(value, "description", item->description_) &&
+              JsonRead::field(value, "serverId", item->serverId_) &&
+              JsonRead::field(value, "slot", item->slot_) &&
+              JsonRead::field(value, "strengthenLevel", item->strengthenLevel_) &&
+              JsonRead::field(value, "locked", item->locked_) &&
+              JsonRead::field(value, "swallowLevel", item->swallowLevel_) &&
+              JsonRead::field(value, "swallowExp", item->swallowExp_);
+    if (!ok) return nullptr;
+    if (auto it = value.find("bestAttrs"); it != value.end()) {
+        if (!it->is_array()) return nullptr;
+        for (const auto& attr : *it) {
+            BestAttr best;
+            if (!attr.is_object() || !JsonRead::field(attr, "name", best.name) ||
+                !JsonRead::field(attr, "value", best.value)) {
+                return nullptr;
+            }
+            item->bestAttrs_.push_back(std::move(best));
+        }
+    }
+    if (auto it = value.find("extend"); it != value.end()) {
+        if (!it->is_object()) return nullptr;
+        for (const auto& [k, v] : it->items()) {
+            if (v.is_string()) {
+                item->extend_[k] = v.get<std::string>();
+            } else if (auto i = JsonRead::asInt(v)) {
+                item->extend_[k] = std::to_string(*i);
+            } else {
+                return nullptr;
+            }
+        }
+    }
+    return item;
+}
+
+const EquipItem::BestAttr* EquipItem::getBestAttr(int index) const {
+    if (index < 0 || index >= getBestAttrCount()) return nullptr;
+    return &bestAttrs_[static_cast<size_t>(index)];
+}
+
+std::string EquipItem::getExtendData(const std::string& key) const {
+    auto it = extend_.find(key);
+    return it == extend_.end() ? std::string() : it->second;
+}
+
+}  // namespace mora

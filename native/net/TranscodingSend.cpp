@@ -1,0 +1,211 @@
+#include "native/net/TranscodingSend.h"
+
+#include "engine/core/Log.h"
+
+namespace mora {
+namespace {
+
+std::unique_ptr<TranscodingSend>& slot() {
+    static std::unique_ptr<TranscodingSend> instance;
+    return instance;
+}
+
+}  // namespace
+
+TranscodingSend* TranscodingSend::getInstance() {
+    auto& s = slot();
+    if (!s) s.reset(new TranscodingSend());
+    return s.get();
+}
+
+void TranscodingSend::destroyInstance() {
+    slot().reset();
+}
+
+void TranscodingSend::write(Json message, const std::string& what) {
+    message["seq"] = ++seq_;
+    // Arguments are never logged: some carry passwords.
+    if (!connection_.send(message.dump(-1, ' ', false, Json::error_handler_t::replace))) {
+        engine::log("net: request %s dropped: not connected", what.c_str());
+    }
+}
+
+void TranscodingSend::send(const std::string& op, Json args) {
+    if (!args.is_object()) args = Json::object();
+    write(Json{{"op", op}, {"args", std::move(args)}}, op);
+}
+
+void TranscodingSend::luaSend(const std::string& text, int code) {
+    if (code < 104 || code > 110) {
+        engine::log("net: package with code %d not sent (104-110 only)", code);
+        return;
+    }
+    write(Json{{"op", "package"}, {"code", code}, {"text", text}},
+          "package " + std::to_string(code));
+}
+
+void TranscodingSend::registerAccount(const std::string& username, const std::string& password) {
+    send("registerAccount", {{"username", username}, {"password", password}});
+}
+void TranscodingSend::login(const std::string& username, const std::string& password) {
+    send("login", {{"username", username}, {"password", password}});
+}
+void TranscodingSend::getUserId(const std::string& sid) {
+    send("getUserId", {{"sid", sid}});
+}
+void TranscodingSend::sdkLogin(int channel, const std::string& account, int platform) {
+    send("sdkLogin", {{"channel", channel}, {"account", account}, {"platform", platform}});
+}
+
+void TranscodingSend::enter(int serverId, int userId) {
+    send("enter", {{"serverId", serverId}, {"userId", userId}});
+}
+void TranscodingSend::getRandName() {
+    send("getRandName", Json::object());
+}
+void TranscodingSend::setCharactor(const std::string& name, const std::string& job,
+                                   const std::string& sex) {
+    send("setCharactor", {{"name", name}, {"job", job}, {"sex", sex}});
+}
+void TranscodingSend::getRankingList(int kind) {
+    send("getRankingList", {{"kind", kind}});
+}
+
+void TranscodingSend::getAllSkill() {
+    send("getAllSkill", Json::object());
+}
+void TranscodingSend::upSkillLevel(int drugs, int skillId) {
+    send("upSkillLevel", {{"drugs", drugs}, {"skillId", skillId}});
+}
+void TranscodingSend::setSkillUse(int id1, int id2, int id3, int id4) {
+    send("setSkillUse", {{"skillIds", {id1, id2, id3, id4}}});
+}
+
+void TranscodingSend::setBattle(int mapType, int mapIndex) {
+    send("setBattle", {{"mapType", mapType}, {"mapIndex", mapIndex}});
+}
+void TranscodingSend::setQuickBattle(int mapType, int mapIndex) {
+    send("setQuickBattle", {{"mapType", mapType}, {"mapIndex", mapIndex}});
+}
+void TranscodingSend::setBattleSettings(int white, int green, int blue, int purple) {
+    send("setBattleSettings", {{"flags", {white, green, blue, purple}}});
+}
+void TranscodingSend::setArenaBattle(int ranking) {
+    send("setArenaBattle", {{"ranking", ranking}});
+}
+void TranscodingSend::startFamilyBoss(int position) {
+    send("startFamilyBoss", {{"position", position}});
+}
+void TranscodingSend::revengeFight(int mailId) {
+    send("revengeFight", {{"mailId", mailId}});
+}
+void TranscodingSend::attackPKMapPlayer(int roleId) {
+    send("attackPKMapPlayer", {{"roleId", roleId}});
+}
+void TranscodingSend::fightBoss(int number) {
+    send("fightBoss", {{"number", number}});
+}
+void TranscodingSend::getPKFightPlayer() {
+    send("getPKFightPlayer", Json::object());
+}
+void TranscodingSend::getPlayerData(int roleId) {
+    send("getPlayerData", {{"roleId", roleId}});
+}
+
+void TranscodingSend::setEquipWear(int serverId, int hand) {
+    send("setEquipWear", {{"serverId", serverId}, {"hand", hand}});
+}
+void TranscodingSend::setEquipUnwear(int serverId) {
+    send("setEquipUnwear", {{"serverId", serverId}});
+}
+void TranscodingSend::setEquipSell(int serverId) {
+    send("setEquipSell", {{"serverId", serverId}});
+}
+void TranscodingSend::setEquipLocked(int serverId, int locked) {
+    send("setEquipLocked", {{"serverId", serverId}, {"locked", locked}});
+}
+void TranscodingSend::setEquipSellForColor(int color) {
+    send("setEquipSellForColor", {{"color", color}});
+}
+void TranscodingSend::washPkValue() {
+    send("washPkValue", Json::object());
+}
+void TranscodingSend::setEquipStrengthen(int serverId, int protect) {
+    send("setEquipStrengthen", {{"serverId", serverId}, {"protect", protect}});
+}
+void TranscodingSend::equipmentUpGrade(int serverId) {
+    send("equipmentUpGrade", {{"serverId", serverId}});
+}
+void TranscodingSend::useAddLuck(int toolsId) {
+    send("useAddLuck", {{"toolsId", toolsId}});
+}
+void TranscodingSend::setToolsUse(int toolsId, int count) {
+    send("setToolsUse", {{"toolsId", toolsId}, {"count", count}});
+}
+void TranscodingSend::expandPackage() {
+    send("expandPackage", Json::object());
+}
+void TranscodingSend::openShop() {
+    send("openShop", Json::object());
+}
+void TranscodingSend::buyItem(int mallItemId, int count) {
+    send("buyItem", {{"mallItemId", mallItemId}, {"count", count}});
+}
+void TranscodingSend::setTripodMelting(int id0, int id1, int id2, int id3, int id4, int id5) {
+    send("setTripodMelting", {{"serverIds", {id0, id1, id2, id3, id4, id5}}});
+}
+void TranscodingSend::setEquipSmeltingChange(int serverId) {
+    send("setEquipSmeltingChange", {{"serverId", serverId}});
+}
+void TranscodingSend::setEquipSmeltingUp(int serverId, int tier) {
+    send("setEquipSmeltingUp", {{"serverId", serverId}, {"tier", tier}});
+}
+void TranscodingSend::setTripodSwallow(int feed0, int feed1, int feed2, int feed3, int target) {
+    send("setTripodSwallow", {{"feeds", {feed0, feed1, feed2, feed3}}, {"target", target}});
+}
+
+void TranscodingSend::soulWear(int serverId, int slot) {
+    send("soulWear", {{"serverId", serverId}, {"slot", slot}});
+}
+void TranscodingSend::soulUnWear(int serverId) {
+    send("soulUnWear", {{"serverId", serverId}});
+}
+void TranscodingSend::soulCompound(int toolsId) {
+    send("soulCompound", {{"toolsId", toolsId}});
+}
+void TranscodingSend::expandSoulPackage() {
+    send("expandSoulPackage", Json::object());
+}
+void TranscodingSend::soulAllResolve(int grade) {
+    send("soulAllResolve", {{"grade", grade}});
+}
+
+void TranscodingSend::getChatWorldMsg() {
+    send("getChatWorldMsg", Json::object());
+}
+void TranscodingSend::sendChatMsg(const std::string& text) {
+    send("sendChatMsg", {{"text", text}});
+}
+void TranscodingSend::openMail() {
+    send("openMail", Json::object());
+}
+void TranscodingSend::openFamily() {
+    send("openFamily", Json::object());
+}
+void TranscodingSend::getAllFamilyInfo() {
+    send("getAllFamilyInfo", Json::object());
+}
+void TranscodingSend::openLuckAward() {
+    send("openLuckAward", Json::object());
+}
+void TranscodingSend::getStartActivityState() {
+    send("getStartActivityState", Json::object());
+}
+void TranscodingSend::getOpenActData() {
+    send("getOpenActData", Json::object());
+}
+void TranscodingSend::getFinishAwardState() {
+    send("getFinishAwardState", Json::object());
+}
+
+}  // namespace mora

@@ -1,0 +1,175 @@
+#include "native/store/ConfigTables.h"
+
+#include <algorithm>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace mora {
+
+std::optional<Json> ConfigTables::loadTable(const std::string& name) {
+    const std::string path = "res/config/" + name + ".json";
+    auto text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (!text) {
+        engine::log("config: %s is missing", path.c_str());
+        return std::nullopt;
+    }
+    Json rows = Json::parse(*text, nullptr, false);
+    if (rows.is_discarded() || !rows.is_array()) {
+        engine::log("config: %s is not a JSON array of rows", path.c_str());
+        return std::nullopt;
+    }
+    return rows;
+}
+
+template <class Row, class Parse>
+std::vector<Row> ConfigTables::readRows(const std::string& name, Parse parse) {
+    std::vector<Row> out;
+    auto rows = loadTable(name);
+    if (!rows) return out;
+    size_t index = 0;
+    for (const auto& row : *rows) {
+        if (auto parsed = parse(row)) {
+            out.push_back(std::move(*parsed));
+        } else {
+            engine::log("config: %s row %zu skipped", name.c_str(), index);
+        }
+        ++index;
+    }
+    return out;
+}
+
+namespace {
+
+template <class T>
+std::optional<engine::RefPtr<T>> nonNull(engine::RefPtr<T> p) {
+    if (!p) return std::nullopt;
+    return p;
+}
+
+}  // namespace
+
+const std::vector<engine::RefPtr<SkillItem>>& ConfigTables::skills() {
+    if (!skills_) {
+        skills_ = readRows<engine::RefPtr<SkillItem>>(
+            "skill", [](const Json& r) { return nonNull(SkillItem::fromConfig(r)); });
+        for (const auto& s : *skills_) skillIndex_.try_emplace(s->getSkillId(), s.get());
+    }
+    return *skills_;
+}
+
+SkillItem* ConfigTables::skillById(int skillId) {
+    skills();
+    auto it = skillIndex_.find(skillId);
+    return it == skillIndex_.end() ? nullptr : it->second;
+}
+
+const std::vector<engine::RefPtr<BuffItem>>& ConfigTables::buffs() {
+    if (!buffs_) {
+        buffs_ = readRows<engine::RefPtr<BuffItem>>(
+            "buff", [](const Json& r) { return nonNull(BuffItem::fromConfig(r)); });
+    }
+    return *buffs_;
+}
+
+ToolsItem* ConfigTables::toolsById(int toolsId) {
+    if (!tools_) {
+        tools_.emplace();
+        for (auto& t : readRows<engine::RefPtr<ToolsItem>>(
+                 "tools", [](const Json& r) { return nonNull(ToolsItem::fromConfig(r)); })) {
+            tools_->try_emplace(t->getToolsId(), t);
+        }
+    }
+    auto it = tools_->find(toolsId);
+    return it == tools_->end() ? nullptr : it->second.get();
+}
+
+EquipItem* ConfigTables::equipById(int equipId) {
+    if (!equipment_) {
+        equipment_.emplace();
+        for (auto& e : readRows<engine::RefPtr<EquipItem>>(
+                 "equipment", [](const Json& r) { return nonNull(EquipItem::fromConfig(r)); })) {
+            equipment_->try_emplace(e->getEquipId(), e);
+        }
+    }
+    auto it = equipment_->find(equipId);
+    return it == equipment_->end() ? nullptr : it->second.get();
+}
+
+const std::vector<engine::RefPtr<SoulItem>>& ConfigTables::souls() {
+    if (!souls_) {
+        souls_ = readRows<engine::RefPtr<SoulItem>>(
+            "dict_soul", [](const Json& r) { return nonNull(SoulItem::fromConfig(r)); });
+    }
+    return *souls_;
+}
+
+SoulItem* ConfigTables::soulById(int soulId) {
+    for (const auto& s : souls()) {
+        if (s->getSoulId() == soulId) return s.get();
+    }
+    return nullptr;
+}
+
+const std::vector<ConfigTables::MapRow>& ConfigTables::maps() {
+    if (!maps_) {
+        maps_ = readRows<MapRow>("maps", [](const Json& r) -> std::optional<MapRow> {
+            MapRow row;
+            if (!r.is_object() || !JsonRead::field(r, "id", row.id) ||
+                !JsonRead::field(r, "name", row.name) || !JsonRead::field(r, "level", row.level) ||
+                !JsonRead::field(r, "description", row.description)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+        // Map indexes are the ids; keep them in order so index i is the row with id i.
+        std::stable_sort(maps_->begin(), maps_->end(),
+                         [](const MapRow& a, const MapRow& b) { return a.id < b.id; });
+        for (size_t i = 0; i < maps_->size(); ++i) {
+            if ((*maps_)[i].id != static_cast<int>(i)) {
+                engine::log("config: maps rows must have the ids 0..n-1; cut at %zu", i);
+                maps_->resize(i);
+                break;
+            }
+        }
+    }
+    return *maps_;
+}
+
+const std::vector<ConfigTables::PkMapRow>& ConfigTables::pkMaps() {
+    if (!pkMaps_) {
+        pkMaps_ = readRows<PkMapRow>("pkmaps", [](const Json& r) -> std::optional<PkMapRow> {
+            PkMapRow row;
+            if (!r.is_object() || !JsonRead::field(r, "id", row.id) ||
+                !JsonRead::field(r, "name", row.name)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+    }
+    return *pkMaps_;
+}
+
+const std::vector<engine::RefPtr<MallItem>>& ConfigTables::mall() {
+    if (!mall_) {
+        mall_ = readRows<engine::RefPtr<MallItem>>("mall", [this](const Json& r) {
+            int id = 0;
+            if (r.is_object()) JsonRead::field(r, "id", id);
+            return nonNull(MallItem::fromConfig(r, toolsById(id)));
+        });
+    }
+    return *mall_;
+}
+
+const std::vector<engine::RefPtr<VipXmlData>>& ConfigTables::vip() {
+    if (!vip_) {
+        vip_ = readRows<engine::RefPtr<VipXmlData>>(
+            "vip", [](const Json& r) { return nonNull(VipXmlData::fromConfig(r)); });
+        std::stable_sort(vip_->begin(), vip_->end(), [](const auto& a, const auto& b) {
+            return a->getLevel() < b->getLevel();
+        });
+    }
+    return *vip_;
+}
+
+}  // namespace mora

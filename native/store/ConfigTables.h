@@ -1,0 +1,68 @@
+#pragma once
+// The static tables under res/config/, read through FileUtils (so an installed update wins)
+// the first time a table is asked for. A row that cannot be read is logged and skipped; a
+// missing or broken file gives an empty table.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "native/equip/EquipItem.h"
+#include "native/shop/MallItem.h"
+#include "native/shop/VipXmlData.h"
+#include "native/skill/BuffItem.h"
+#include "native/skill/SkillItem.h"
+#include "native/soul/SoulItem.h"
+#include "native/store/JsonRead.h"
+#include "native/tools/ToolsItem.h"
+
+namespace mora {
+
+class ConfigTables {
+public:
+    struct MapRow {
+        int id = 0;
+        std::string name;
+        int level = 0;
+        std::string description;
+    };
+    struct PkMapRow {
+        int id = 0;
+        std::string name;
+    };
+
+    // The rows of res/config/<name>.json as JSON (an array), or nullopt when the file is
+    // missing or is not an array of rows. Also used for tables only screens read.
+    static std::optional<Json> loadTable(const std::string& name);
+
+    const std::vector<engine::RefPtr<SkillItem>>& skills();
+    SkillItem* skillById(int skillId);
+    const std::vector<engine::RefPtr<BuffItem>>& buffs();
+    ToolsItem* toolsById(int toolsId);
+    EquipItem* equipById(int equipId);
+    const std::vector<engine::RefPtr<SoulItem>>& souls();
+    SoulItem* soulById(int soulId);
+    const std::vector<MapRow>& maps();
+    const std::vector<PkMapRow>& pkMaps();
+    const std::vector<engine::RefPtr<MallItem>>& mall();
+    // Ordered by level from 0.
+    const std::vector<engine::RefPtr<VipXmlData>>& vip();
+
+private:
+    template <class Row, class Parse>
+    static std::vector<Row> readRows(const std::string& name, Parse parse);
+
+    std::optional<std::vector<engine::RefPtr<SkillItem>>> skills_;
+    std::map<int, SkillItem*> skillIndex_;
+    std::optional<std::vector<engine::RefPtr<BuffItem>>> buffs_;
+    std::optional<std::map<int, engine::RefPtr<ToolsItem>>> tools_;
+    std::optional<std::map<int, engine::RefPtr<EquipItem>>> equipment_;
+    std::optional<std::vector<engine::RefPtr<SoulItem>>> souls_;
+    std::optional<std::vector<MapRow>> maps_;
+    std::optional<std::vector<PkMapRow>> pkMaps_;
+    std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
+    std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
+};
+
+}  // namespace mora

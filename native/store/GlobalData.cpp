@@ -1,0 +1,274 @@
+#include "native/store/GlobalData.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/UserDefault.h"
+#include "native/net/TranscodingSend.h"
+
+namespace mora {
+namespace {
+
+std::unique_ptr<GlobalData>& slot() {
+    static std::unique_ptr<GlobalData> instance;
+    return instance;
+}
+
+// RegionType of a piece -> the slots it may go on.
+std::vector<int> slotsForRegion(int region) {
+    if (region >= 1 && region <= 5) return {region};
+    if (region == 6) return {6, 8};
+    if (region == 7) return {7, 9};
+    return {};
+}
+
+}  // namespace
+
+GlobalData* GlobalData::getInstance() {
+    auto& s = slot();
+    if (!s) s.reset(new GlobalData());
+    return s.get();
+}
+
+void GlobalData::destroyInstance() {
+    slot().reset();
+}
+
+GlobalData* GlobalData::instanceIfAny() {
+    return slot().get();
+}
+
+GlobalData::GlobalData()
+    : role_(RoleData::create()),
+      oldRole_(RoleData::create()),
+      battle_(engine::makeRef<BattleRecord>()) {}
+
+std::string GlobalData::getMessage(const std::string& key) const {
+    auto it = messages_.find(key);
+    return it == messages_.end() ? std::string() : it->second;
+}
+
+void GlobalData::setMessage(const std::string& key, const std::string& text) {
+    messages_[key] = text;
+}
+
+int GlobalData::getSdk() const {
+    return engine::UserDefault::getInstance()->getIntegerForKey("sdk_channel", 0);
+}
+
+GameServerData* GlobalData::getGameServerForId(int serverId) const {
+    for (const auto& s : servers_) {
+        if (s->getServerId() == serverId) return s.get();
+    }
+    return nullptr;
+}
+
+void GlobalData::addMoneyToRole(int id, int count) {
+    if (id == 1) {
+        role_->add(RoleData::Gem, count);
+    } else if (id == 2) {
+        role_->add(RoleData::Gold, count);
+    }
+}
+
+EquipItem* GlobalData::getEquipItemForId(int serverId) const {
+    for (const auto& e : equipBag_) {
+        if (e->getServerId() == serverId) return e.get();
+    }
+    return nullptr;
+}
+
+EquipItem* GlobalData::getWearEquipForId(int serverId) const {
+    for (const auto& e : wearEquip_) {
+        if (e && e->getServerId() == serverId) return e.get();
+    }
+    return nullptr;
+}
+
+void GlobalData::wearEquipForId(int slot, int serverId) {
+    if (slot < 1 || slot > 9) return;
+    auto it = std::find_if(equipBag_.begin(), equipBag_.end(),
+                           [&](const auto& e) { return e->getServerId() == serverId; });
+    if (it == equipBag_.end()) return;
+    engine::RefPtr<EquipItem> item = *it;
+    equipBag_.erase(it);
+    auto& worn = wearEquip_[static_cast<size_t>(slot)];
+    if (worn) {
+        worn->setSlot(0);
+        equipBag_.push_back(worn);
+    }
+    item->setSlot(slot);
+    worn = item;
+}
+
+void GlobalData::takeoffEquip(int slot) {
+    if (slot < 1 || slot > 9) return;
+    auto& worn = wearEquip_[static_cast<size_t>(slot)];
+    if (!worn) return;
+    worn->setSlot(0);
+    equipBag_.push_back(worn);
+    worn = nullptr;
+}
+
+bool GlobalData::canWear(const EquipItem& item) const {
+    int job = role_->getOccupation();
+    bool classFits = item.getOccupation() <= 0 || item.getOccupation() == job;
+    return classFits && item.getLevel() <= role_->getLevel() + 5;
+}
+
+bool GlobalData::fitsSlot(const EquipItem& item, int slot) const {
+    auto slots = slotsForRegion(item.getRegion());
+    if (std::find(slots.begin(), slots.end(), slot) == slots.end() || !canWear(item)) return false;
+    const EquipItem* worn = getWearEquip(slot);
+    return !worn || item.getPower() > worn->getPower();
+}
+
+bool GlobalData::checkHaveCanWearEquip() const {
+    for (int slot = 1; slot <= 9; ++slot) {
+        if (checkHaveCanWearEquipByRegion(slot)) return true;
+    }
+    return false;
+}
+
+bool GlobalData::checkHaveCanWearEquipByRegion(int slot) const {
+    return std::any_of(equipBag_.begin(), equipBag_.end(),
+                       [&](const auto& e) { return fitsSlot(*e, slot); });
+}
+
+ToolsItem* GlobalData::getToolsItemForId(int toolsId) const {
+    for (const auto& t : tools_) {
+        if (t->getToolsId() == toolsId) return t.get();
+    }
+    return nullptr;
+}
+
+int GlobalData::getToolsItemCountForId(int toolsId) const {
+    const ToolsItem* t = getToolsItemForId(toolsId);
+    return t ? t->getQuantity() : 0;
+}
+
+int GlobalData::useToolsItemForId(int toolsId, int n) {
+    int held = getToolsItemCountForId(toolsId);
+    if (n < 0 || held < n) return -1;
+    if (n > 0) addItem(toolsId, -n);
+    return held - n;
+}
+
+void GlobalData::addItem(int toolsId, int count) {
+    ToolsItem* t = getToolsItemForId(toolsId);
+    if (!t) {
+        if (count <= 0) return;
+        tools_.push_back(ToolsItem::stack(toolsId, count, config_.toolsById(toolsId)));
+        return;
+    }
+    long long quantity = static_cast<long long>(t->getQuantity()) + count;
+    if (quantity <= 0) {
+        tools_.erase(std::find_if(tools_.begin(), tools_.end(),
+                                  [&](const auto& p) { return p.get() == t; }));
+        return;
+    }
+    t->setQuantity(static_cast<int>(std::min<long long>(quantity, INT32_MAX)));
+}
+
+SoulItem* GlobalData::getSoulItemForId(int serverId) const {
+    for (const auto& s : soulBag_) {
+        if (s->getServerId() == serverId) return s.get();
+    }
+    return nullptr;
+}
+
+void GlobalData::wearSoulForId(int slot, int serverId) {
+    if (slot < 1 || slot > 9) return;
+    auto it = std::find_if(soulBag_.begin(), soulBag_.end(),
+                           [&](const auto& s) { return s->getServerId() == serverId; });
+    if (it == soulBag_.end()) return;
+    engine::RefPtr<SoulItem> soul = *it;
+    soulBag_.erase(it);
+    auto& worn = wearSoul_[static_cast<size_t>(slot)];
+    if (worn) {
+        worn->setSlot(0);
+        soulBag_.push_back(worn);
+    }
+    soul->setSlot(slot);
+    worn = soul;
+}
+
+void GlobalData::takeoffSoul(int slot) {
+    if (slot < 1 || slot > 9) return;
+    auto& worn = wearSoul_[static_cast<size_t>(slot)];
+    if (!worn) return;
+    worn->setSlot(0);
+    soulBag_.push_back(worn);
+    worn = nullptr;
+}
+
+int GlobalData::getSoulItemCountByGrade(int grade) const {
+    return static_cast<int>(std::count_if(soulBag_.begin(), soulBag_.end(),
+                                          [&](const auto& s) { return s->getGrade() == grade; }));
+}
+
+int GlobalData::getSettingSkill(int index) const {
+    if (index < 0 || index >= getSettingSkillListCount()) return 0;
+    return settingSkills_[static_cast<size_t>(index)];
+}
+
+std::optional<std::string> GlobalData::getSkillNameBySkillId(int skillId) const {
+    const SkillItem* s = config_.skillById(skillId);
+    if (!s) return std::nullopt;
+    return s->getName();
+}
+
+const BattleRecord::Action& GlobalData::action(int r, int a, int x) const {
+    static const BattleRecord::Action none;
+    const BattleRecord::Action* found = battle_->getAction(r, a, x);
+    return found ? *found : none;
+}
+
+void GlobalData::gameTheEnd() {
+    TranscodingSend::getInstance()->send("gameTheEnd", Json::object());
+}
+
+int GlobalData::getColorSettings(int quality) const {
+    if (quality < 1 || quality > 4) return 0;
+    return colorSettings_[static_cast<size_t>(quality - 1)];
+}
+
+void GlobalData::setColorSettings(int quality, int flag) {
+    if (quality < 1 || quality > 4) return;
+    colorSettings_[static_cast<size_t>(quality - 1)] = flag;
+}
+
+std::optional<std::string> GlobalData::getMapName(int index) const {
+    const auto& maps = config_.maps();
+    if (index < 0 || index >= static_cast<int>(maps.size())) return std::nullopt;
+    return maps[static_cast<size_t>(index)].name;
+}
+
+int GlobalData::getMapLevel(int index) const {
+    const auto& maps = config_.maps();
+    if (index < 0 || index >= static_cast<int>(maps.size())) return 0;
+    return maps[static_cast<size_t>(index)].level;
+}
+
+std::optional<std::string> GlobalData::getMapDescription(int index) const {
+    const auto& maps = config_.maps();
+    if (index < 0 || index >= static_cast<int>(maps.size())) return std::nullopt;
+    return maps[static_cast<size_t>(index)].description;
+}
+
+std::optional<std::string> GlobalData::getPKMapName(int index) const {
+    if (index < 0) return std::nullopt;
+    for (const auto& row : config_.pkMaps()) {
+        if (row.id == index + 101) return row.name;
+    }
+    return std::nullopt;
+}
+
+VipXmlData* GlobalData::getVipXmlData(int level) const {
+    for (const auto& v : config_.vip()) {
+        if (v->getLevel() == level) return v.get();
+    }
+    return nullptr;
+}
+
+}  // namespace mora

@@ -1,0 +1,285 @@
+#pragma once
+// The client data store. One instance, reached through getInstance(); destroyInstance()
+// drops it on log-out and the next getInstance() starts empty. Records are reference
+// counted, so a holder keeps the record it was given alive after the store is gone.
+//
+// Conventions: indexed lists count from 0 and have a size getter; a lookup by id, level,
+// slot or index gives nullptr (or an empty optional) when there is no such entry. The store
+// is filled by server answers (StoreChanges) on the main thread; the few local mutators make
+// a change visible before the server confirms it.
+//
+// Each feature keeps its part in one section below, and its answers in StoreChanges.cpp.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "native/arena/GladiatorData.h"
+#include "native/battle/BattleRecord.h"
+#include "native/battle/OfflineData.h"
+#include "native/chat/ChatItem.h"
+#include "native/equip/EquipItem.h"
+#include "native/login/GameServerData.h"
+#include "native/role/RoleData.h"
+#include "native/shop/HadBuyItem.h"
+#include "native/shop/MallItem.h"
+#include "native/shop/VipXmlData.h"
+#include "native/skill/BuffItem.h"
+#include "native/skill/SkillItem.h"
+#include "native/skill/SkillListItem.h"
+#include "native/soul/SoulItem.h"
+#include "native/store/ConfigTables.h"
+#include "native/tools/ToolsItem.h"
+
+namespace mora {
+
+class GlobalData {
+public:
+    static GlobalData* getInstance();
+    static void destroyInstance();
+    // The store if one exists, without creating it.
+    static GlobalData* instanceIfAny();
+
+    // --- Messages and time ---
+    // The text that came with the last event of that name ("" when none came).
+    std::string getMessage(const std::string& key) const;
+    void setMessage(const std::string& key, const std::string& text);
+    // Device epoch seconds minus the server's, taken when the server sent its time.
+    int getLoginTimeDifference() const { return loginTimeDifference_; }
+    int getServerOpenTime() const { return serverOpenTime_; }
+
+    // --- Login, channel, servers ---
+    // Channel number of the build (settings key "sdk_channel"; 0 on the desktop).
+    int getSdk() const;
+    const std::string& getSid() const { return sid_; }
+    int getUserId() const { return userId_; }
+    void setTencentLoginPlatform(int platform) { tencentLoginPlatform_ = platform; }
+    int getTencentLoginPlatform() const { return tencentLoginPlatform_; }
+    int getGameServerCount() const { return static_cast<int>(servers_.size()); }
+    GameServerData* getGameServerData(int index) const { return at(servers_, index); }
+    GameServerData* getGameServerForId(int serverId) const;
+    void setAreaId(int serverId) { areaId_ = serverId; }
+    int getAreaId() const { return areaId_; }
+    const std::string& getRandName() const { return randName_; }
+    const std::string& getAnnoucement() const { return announcement_; }
+    void setAnnouncement(const std::string& text) { announcement_ = text; }
+
+    // --- Role ---
+    RoleData* getRoleData() const { return role_.get(); }
+    RoleData* getOldRoleData() const { return oldRole_.get(); }
+    // Another player's record after "Player_Data"; nullptr before.
+    RoleData* getPlayerData() const { return player_.get(); }
+    int getRoleId() const { return role_->getRoleId(); }
+    int getRoleJob() const { return role_->getOccupation(); }
+    int getRoleLevel() const { return role_->getLevel(); }
+    int getRoleGold() const { return role_->getGold(); }
+    int getRoleGem() const { return role_->getGem(); }
+    int getRoleLuck() const { return role_->getLuck(); }
+    int getRoleVip() const { return role_->getVip(); }
+    int getRoleVipExp() const { return role_->getVipExp(); }
+    int getRolePower() const { return role_->getPower(); }
+    int getRolePkNumber() const { return role_->getPkNumber(); }
+    // Local credit of an id-count award entry: id 1 gems, 2 gold (other ids are tools, see
+    // addItem).
+    void addMoneyToRole(int id, int count);
+    // 1 / -1 / 0: the result of the last luck use.
+    int getUseLuckState() const { return useLuckState_; }
+
+    // --- Equipment ---
+    int getEquipItemCount() const { return static_cast<int>(equipBag_.size()); }
+    EquipItem* getEquipItem(int index) const { return at(equipBag_, index); }
+    EquipItem* getEquipItemForId(int serverId) const;
+    EquipItem* getEquipItemInXml(int templateId) const { return config_.equipById(templateId); }
+    EquipItem* getWearEquip(int slot) const { return slotAt(wearEquip_, slot); }
+    EquipItem* getWearEquipForId(int serverId) const;
+    EquipItem* getOtherWearEquip(int slot) const { return slotAt(otherWearEquip_, slot); }
+    // Local: shows the bag item on the slot at once (a worn item there goes to the bag).
+    void wearEquipForId(int slot, int serverId);
+    // Local: moves the worn item of the slot into the bag.
+    void takeoffEquip(int slot);
+    // Some bag item can be worn (class, level within 5 above the role) on an empty slot or
+    // has more power than the item worn there.
+    bool checkHaveCanWearEquip() const;
+    bool checkHaveCanWearEquipByRegion(int slot) const;
+
+    // --- Tools ---
+    int getToolsItemCount() const { return static_cast<int>(tools_.size()); }
+    ToolsItem* getToolsItem(int index) const { return at(tools_, index); }
+    ToolsItem* getToolsItemForId(int toolsId) const;
+    ToolsItem* getToolsItemInXml(int toolsId) const { return config_.toolsById(toolsId); }
+    int getToolsItemCountForId(int toolsId) const;
+    // Held count minus n, or -1 when fewer than n are held; n > 0 also takes them from the
+    // bag at once, n = 0 only reads.
+    int useToolsItemForId(int toolsId, int n);
+    // Local: adds tools to the bag at once (the stack exists before the toast reads it).
+    void addItem(int toolsId, int count);
+
+    // --- Souls ---
+    int getSoulItemCount() const { return static_cast<int>(soulBag_.size()); }
+    SoulItem* getSoulItem(int index) const { return at(soulBag_, index); }
+    SoulItem* getSoulItemForId(int serverId) const;
+    SoulItem* getWearSoul(int slot) const { return slotAt(wearSoul_, slot); }
+    SoulItem* getOtherWearSoul(int slot) const { return slotAt(otherWearSoul_, slot); }
+    void wearSoulForId(int slot, int serverId);
+    void takeoffSoul(int slot);
+    int getSoulItemCountByGrade(int grade) const;
+    int getSoulXmlSize() const { return static_cast<int>(config_.souls().size()); }
+    SoulItem* getSoulXml(int index) const { return at(config_.souls(), index); }
+
+    // --- Skills ---
+    int getSkillItemCount() const { return static_cast<int>(config_.skills().size()); }
+    SkillItem* getSkillItem(int index) const { return at(config_.skills(), index); }
+    int getBuffItemCount() const { return static_cast<int>(config_.buffs().size()); }
+    BuffItem* getBuffItem(int index) const { return at(config_.buffs(), index); }
+    int getSettingSkillListCount() const { return static_cast<int>(settingSkills_.size()); }
+    // Skill id at the order slot, 0 outside the list.
+    int getSettingSkill(int index) const;
+    int getSkillListItemCount() const { return static_cast<int>(skillList_.size()); }
+    SkillListItem* getSkillListItem(int index) const { return at(skillList_, index); }
+    SkillListItem* getUpgradedSkill() const { return upgradedSkill_.get(); }
+    std::optional<std::string> getSkillNameBySkillId(int skillId) const;
+
+    // --- Battle ---
+    int getBattleRoleNumber() const { return battle_->getBattleRoleNumber(); }
+    int getBattleRoleTeam(int i) const { return battle_->getBattleRoleTeam(i); }
+    int getBattleRolePos(int i) const { return battle_->getBattleRolePos(i); }
+    const std::string& getBattleRoleName(int i) const { return battle_->getBattleRoleName(i); }
+    int getBattleRoleLevel(int i) const { return battle_->getBattleRoleLevel(i); }
+    int getBattleRoleHp(int i) const { return battle_->getBattleRoleHp(i); }
+    int getBattleRoleMp(int i) const { return battle_->getBattleRoleMp(i); }
+    int getBattleRoleType(int i) const { return battle_->getBattleRoleType(i); }
+    int getBattleRoleOccupation(int i) const { return battle_->getBattleRoleOccupation(i); }
+    int getBattleRoleSex(int i) const { return battle_->getBattleRoleSex(i); }
+    int getBattleRoleTag(int i) const { return battle_->getBattleRoleTag(i); }
+    int getBattleRoundNumber() const { return battle_->getBattleRoundNumber(); }
+    int getBattleAttackNumber(int round) const { return battle_->getBattleAttackNumber(round); }
+    int getBattleActionNumber(int round, int attack) const {
+        return battle_->getBattleActionNumber(round, attack);
+    }
+    int getAttackerTeam(int r, int a, int x) const { return action(r, a, x).atkTeam; }
+    int getTargetTeam(int r, int a, int x) const { return action(r, a, x).destTeam; }
+    int getBattleActionAtkerTag(int r, int a, int x) const { return action(r, a, x).atker; }
+    int getBattleActionDestTag(int r, int a, int x) const { return action(r, a, x).dest; }
+    int getBattleActionType(int r, int a, int x) const { return action(r, a, x).type; }
+    int getBattleActionSkill(int r, int a, int x) const { return action(r, a, x).skill; }
+    int getBattleActionPassiveSkillId(int r, int a, int x) const { return action(r, a, x).passive; }
+    int getBattleActionValue(int r, int a, int x) const { return action(r, a, x).value; }
+    int getBattleResultWinTeam() const { return battle_->getBattleResultWinTeam(); }
+    int getBattleResultIsUpLevel() const { return battle_->getBattleResultIsUpLevel(); }
+    int getBattleResultExp() const { return battle_->getBattleResultExp(); }
+    int getBattleResultGold() const { return battle_->getBattleResultGold(); }
+    int getBattleResultEquipListCount() const { return battle_->getBattleResultEquipListCount(); }
+    EquipItem* getFallEquipItem(int i) const { return battle_->getFallEquipItem(i); }
+    int getBattleResultSoldEquipListCount() const {
+        return battle_->getBattleResultSoldEquipListCount();
+    }
+    EquipItem* getSoldEquipItem(int i) const { return battle_->getSoldEquipItem(i); }
+    int getBattleResultItemListCount() const { return battle_->getBattleResultItemListCount(); }
+    ToolsItem* getFallToolsItem(int i) const { return battle_->getFallToolsItem(i); }
+    // The whole record of the last "Start_Battle" (never null; empty before the first).
+    BattleRecord* getBattleRecord() const { return battle_.get(); }
+    // The replay of the current fight is over: tells the server, which sends nothing back.
+    void gameTheEnd();
+    OfflineData* getOfflineData() const { return offline_.get(); }
+    int getLastLoginMapId() const { return lastLoginMapId_; }
+    void setLastLoginMapId(int mapId) { lastLoginMapId_ = mapId; }
+    // Auto-sell flag of quality 1 white .. 4 purple (on when > 0); 0 outside.
+    int getColorSettings(int quality) const;
+    void setColorSettings(int quality, int flag);
+
+    // --- Maps ---
+    int getMapCount() const { return static_cast<int>(config_.maps().size()); }
+    std::optional<std::string> getMapName(int index) const;
+    // Monster level of the map, 0 outside.
+    int getMapLevel(int index) const;
+    std::optional<std::string> getMapDescription(int index) const;
+    // Named by stored PK map id - 101 (city 111 is index 10).
+    std::optional<std::string> getPKMapName(int index) const;
+
+    // --- Ranking and arena ---
+    int getGladiatorCount() const { return static_cast<int>(gladiators_.size()); }
+    GladiatorData* getGladiatorData(int index) const { return at(gladiators_, index); }
+
+    // --- Chat ---
+    int getChatWholeListSize() const { return static_cast<int>(chatWhole_.size()); }
+    ChatItem* getChatWholeListItem(int index) const { return at(chatWhole_, index); }
+    int getChatSystemListSize() const { return static_cast<int>(chatSystem_.size()); }
+    ChatItem* getChatSystemListItem(int index) const { return at(chatSystem_, index); }
+    ChatItem* getLastChatItem() const { return lastChat_.get(); }
+
+    // --- Mall ---
+    int getMallItemCount() const { return static_cast<int>(config_.mall().size()); }
+    MallItem* getMallItem(int index) const { return at(config_.mall(), index); }
+    int getHadBuyItemListSize() const { return static_cast<int>(hadBuy_.size()); }
+    HadBuyItem* getHadBuyItem(int index) const { return at(hadBuy_, index); }
+
+    // --- VIP ---
+    int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
+    VipXmlData* getVipXmlData(int level) const;
+
+    ConfigTables& config() const { return config_; }
+
+private:
+    friend class StoreChangeReaders;
+    friend class WireAnswer;
+    GlobalData();
+
+    template <class T>
+    static T* at(const std::vector<engine::RefPtr<T>>& list, int index) {
+        return index >= 0 && index < static_cast<int>(list.size())
+                   ? list[static_cast<size_t>(index)].get()
+                   : nullptr;
+    }
+    template <class T>
+    static T* slotAt(const std::array<engine::RefPtr<T>, 10>& slots, int slot) {
+        return slot >= 1 && slot <= 9 ? slots[static_cast<size_t>(slot)].get() : nullptr;
+    }
+    const BattleRecord::Action& action(int r, int a, int x) const;
+    bool canWear(const EquipItem& item) const;
+    bool fitsSlot(const EquipItem& item, int slot) const;
+
+    mutable ConfigTables config_;
+    std::map<std::string, std::string> messages_;
+    int loginTimeDifference_ = 0;
+    int serverOpenTime_ = 0;
+
+    std::string sid_;
+    int userId_ = 0;
+    int tencentLoginPlatform_ = 0;
+    std::vector<engine::RefPtr<GameServerData>> servers_;
+    int areaId_ = 0;
+    std::string randName_;
+    std::string announcement_;
+
+    engine::RefPtr<RoleData> role_;
+    engine::RefPtr<RoleData> oldRole_;
+    engine::RefPtr<RoleData> player_;
+    int useLuckState_ = 0;
+
+    std::vector<engine::RefPtr<EquipItem>> equipBag_;
+    std::array<engine::RefPtr<EquipItem>, 10> wearEquip_;  // by slot 1-9
+    std::array<engine::RefPtr<EquipItem>, 10> otherWearEquip_;
+    std::vector<engine::RefPtr<ToolsItem>> tools_;
+    std::vector<engine::RefPtr<SoulItem>> soulBag_;
+    std::array<engine::RefPtr<SoulItem>, 10> wearSoul_;
+    std::array<engine::RefPtr<SoulItem>, 10> otherWearSoul_;
+
+    std::vector<int> settingSkills_;
+    std::vector<engine::RefPtr<SkillListItem>> skillList_;
+    engine::RefPtr<SkillListItem> upgradedSkill_;
+
+    engine::RefPtr<BattleRecord> battle_;
+    engine::RefPtr<OfflineData> offline_;
+    int lastLoginMapId_ = 0;
+    std::array<int, 4> colorSettings_{};
+
+    std::vector<engine::RefPtr<GladiatorData>> gladiators_;
+    std::vector<engine::RefPtr<ChatItem>> chatWhole_;
+    std::vector<engine::RefPtr<ChatItem>> chatSystem_;
+    engine::RefPtr<ChatItem> lastChat_;
+    std::vector<engine::RefPtr<HadBuyItem>> hadBuy_;
+};
+
+}  // namespace mora
