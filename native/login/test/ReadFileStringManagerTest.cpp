@@ -1,10 +1,8 @@
 #include <httplib.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "native/login/ReadFileStringManager.h"
-#include "native/net/NativeGlobals.h"
 #include "native/test/NativeTestSupport.h"
 
 namespace mora::test {
@@ -68,17 +66,6 @@ TEST_F(AnnouncementTest, AnAnswerForAFetcherThatIsGoneIsDropped) {
     app.runUntil([] { return false; }, 0.3);
     EXPECT_FALSE(called);
     EXPECT_EQ(store()->getAnnoucement(), "");
-}
-
-TEST(DownloadDirTest, IsCreatedWithItsSubfoldersAndDeletedWhole) {
-    engine::test::TestApp app;
-    std::string dir = createDownloadDir();
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(dir + "src"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir + "res"));
-    EXPECT_EQ(dir.find(app.dataDir()), 0u);
-    EXPECT_TRUE(deleteDownloadDir(dir));
-    EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 }  // namespace

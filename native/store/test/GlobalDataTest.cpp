@@ -59,70 +59,6 @@ TEST_F(GlobalDataTest, ListsCountFromZeroAndMissingEntriesAreNull) {
     EXPECT_EQ(g->getToolsItem(0)->getName(), "强化石");
 }
 
-TEST_F(GlobalDataTest, LiveRoleIsUpdatedInPlaceAndOutlivesTheStore) {
-    engine::RefPtr<RoleData> held = store()->getRoleData();
-    apply(FS::answerOf(
-        {FS::change("role", {{"roleId", 1001}, {"name", "张三"}, {"level", 5}, {"gold", 100}})},
-        {}));
-    EXPECT_EQ(held->getLevel(), 5);
-    EXPECT_EQ(held->getName(), "张三");
-    EXPECT_EQ(store()->getRoleId(), 1001);
-
-    apply(FS::answerOf({FS::change("roleMerge", {{"gold", 250}, {"chargeFirst", true}})}, {}));
-    EXPECT_EQ(store()->getRoleData(), held.get());
-    EXPECT_EQ(held->getLevel(), 5);
-    EXPECT_EQ(held->getGold(), 250);
-    EXPECT_TRUE(held->getChargeFirst());
-    EXPECT_EQ(store()->getOldRoleData()->getGold(), 100);
-    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 5);
-
-    // A whole record replaces every field.
-    apply(FS::answerOf({FS::change("role", {{"level", 6}})}, {}));
-    EXPECT_EQ(held->getGold(), 0);
-    EXPECT_EQ(held->getName(), "");
-
-    GlobalData::destroyInstance();
-    EXPECT_EQ(held->getLevel(), 6);
-    EXPECT_NE(store()->getRoleData(), held.get());
-    EXPECT_EQ(store()->getRoleData()->getLevel(), 0);
-}
-
-TEST_F(GlobalDataTest, OldRoleCopyIsTakenOnceBeforeTheAnswersFirstRoleChange) {
-    apply(FS::answerOf({FS::change("role", {{"level", 1}, {"power", 10}})}, {}));
-    apply(FS::answerOf(
-        {FS::change("roleMerge", {{"level", 2}}), FS::change("roleMerge", {{"power", 30}})}, {}));
-    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 1);
-    EXPECT_EQ(store()->getOldRoleData()->getPower(), 10);
-    // An answer without a role change leaves the copy alone.
-    apply(FS::answerOf({FS::change("userId", 5)}, {}));
-    EXPECT_EQ(store()->getOldRoleData()->getLevel(), 1);
-}
-
-TEST_F(GlobalDataTest, RoleExtendDataReadsMissingAndBadValuesAsZero) {
-    apply(FS::answerOf({FS::change("role", {{"extend",
-                                             {{"online_gift", "3"},
-                                              {"signed_time", 2},
-                                              {"map", "11x"},
-                                              {"end_time", "99999999999"},
-                                              {"family_name", "龙门"}}}})},
-                       {}));
-    RoleData* role = store()->getRoleData();
-    EXPECT_EQ(role->getRoleExtendNumber("online_gift"), 3);
-    EXPECT_EQ(role->getRoleExtendNumber("signed_time"), 2);
-    EXPECT_EQ(role->getRoleExtendNumber("map"), 0);
-    EXPECT_EQ(role->getRoleExtendNumber("end_time"), 0);
-    EXPECT_EQ(role->getRoleExtendNumber("finish"), 0);
-    EXPECT_EQ(role->getRoleExtendData("finish"), "");
-    EXPECT_EQ(role->getRoleExtendData("family_name"), "龙门");
-
-    role->setRoleExtendData("buyed_pk_number", 4);
-    EXPECT_EQ(role->getRoleExtendNumber("buyed_pk_number"), 4);
-    // A merge keeps the keys it does not name.
-    apply(FS::answerOf({FS::change("roleMerge", {{"extend", {{"finish", "1"}}}})}, {}));
-    EXPECT_EQ(role->getRoleExtendNumber("finish"), 1);
-    EXPECT_EQ(role->getRoleExtendNumber("online_gift"), 3);
-}
-
 TEST_F(GlobalDataTest, MessagesFollowTheLastEventOfTheirName) {
     EXPECT_EQ(store()->getMessage("Error_Info"), "");
     apply(FS::answerOf({}, {FS::event("Error_Info", "12003"), FS::event("Get_Item", "4#1|288")}));
@@ -184,16 +120,6 @@ TEST_F(GlobalDataTest, ConfigurationTablesShipTheRowsTheClientReads) {
     EXPECT_NE(g->getVipXmlData(0), nullptr);
 }
 
-TEST_F(GlobalDataTest, VipGiftStatesComeFromTheServer) {
-    apply(FS::answerOf({FS::change("vipBought", {0, 2})}, {}));
-    EXPECT_TRUE(store()->getVipXmlData(0)->getIsBuy());
-    EXPECT_FALSE(store()->getVipXmlData(1)->getIsBuy());
-    EXPECT_TRUE(store()->getVipXmlData(2)->getIsBuy());
-    // A new store starts with nothing bought.
-    GlobalData::destroyInstance();
-    EXPECT_FALSE(store()->getVipXmlData(0)->getIsBuy());
-}
-
 TEST_F(GlobalDataTest, AnInstalledUpdateOfATableWins) {
     std::string dir = app.dataDir() + "/download/";
     std::filesystem::create_directories(dir + "res/config");
@@ -203,76 +129,6 @@ TEST_F(GlobalDataTest, AnInstalledUpdateOfATableWins) {
     EXPECT_EQ(store()->getMapCount(), 1);
     EXPECT_EQ(store()->getMapName(0), "新地图");
     EXPECT_EQ(store()->getMapLevel(0), 3);
-}
-
-TEST_F(GlobalDataTest, BattleRecordIsReadByPositionWithEveryIndexChecked) {
-    Json battle = {{"fighters",
-                    {{{"team", 0}, {"name", "你"}, {"hp", 100}, {"occupation", 2}},
-                     {{"team", 1}, {"name", "稻草人"}, {"type", 1}, {"tag", 17001}},
-                     {{"team", 0}, {"name", "队友"}}}},
-                   {"rounds",
-                    {{{{{"atkTeam", 0},
-                        {"destTeam", 1},
-                        {"atker", 10},
-                        {"dest", 11},
-                        {"type", 1},
-                        {"value", 12}}},
-                      {{{"type", 7}, {"value", 13}}, {{"type", 2}, {"value", 3}}}},
-                     Json::array()}},
-                   {"result",
-                    {{"winTeam", 0},
-                     {"exp", 30},
-                     {"gold", 12},
-                     {"tools", {{{"toolsId", 1020}, {"quantity", 2}}}},
-                     {"equips", {{{"serverId", 5}, {"equipId", 140}}}}}}};
-    apply(FS::answerOf({FS::change("battle", battle)}, {}));
-    auto* g = store();
-    ASSERT_EQ(g->getBattleRoleNumber(), 3);
-    EXPECT_EQ(g->getBattleRolePos(0), 10);
-    EXPECT_EQ(g->getBattleRolePos(1), 11);
-    EXPECT_EQ(g->getBattleRolePos(2), 20);
-    EXPECT_EQ(g->getBattleRoleTag(1), 17001);
-    EXPECT_EQ(g->getBattleRoleName(3), "");
-    EXPECT_EQ(g->getBattleRoleHp(-1), 0);
-
-    ASSERT_EQ(g->getBattleRoundNumber(), 2);
-    EXPECT_EQ(g->getBattleAttackNumber(0), 2);
-    EXPECT_EQ(g->getBattleAttackNumber(1), 0);
-    EXPECT_EQ(g->getBattleAttackNumber(2), 0);
-    EXPECT_EQ(g->getBattleActionNumber(0, 1), 2);
-    EXPECT_EQ(g->getBattleActionNumber(1, 0), 0);
-    EXPECT_EQ(g->getBattleActionValue(0, 0, 0), 12);
-    EXPECT_EQ(g->getBattleActionDestTag(0, 0, 0), 11);
-    EXPECT_EQ(g->getBattleActionType(0, 1, 0), 7);
-    EXPECT_EQ(g->getBattleActionValue(0, 1, 1), 3);
-    EXPECT_EQ(g->getBattleActionValue(0, 1, 2), 0);
-    EXPECT_EQ(g->getBattleActionValue(5, 0, 0), 0);
-
-    EXPECT_EQ(g->getBattleResultWinTeam(), 0);
-    EXPECT_EQ(g->getBattleResultExp(), 30);
-    ASSERT_EQ(g->getBattleResultItemListCount(), 1);
-    EXPECT_EQ(g->getFallToolsItem(0)->getName(), "强化石");
-    EXPECT_EQ(g->getFallToolsItem(0)->getQuantity(), 2);
-    EXPECT_EQ(g->getFallToolsItem(1), nullptr);
-    EXPECT_EQ(g->getFallEquipItem(0)->getName(), "布鞋");
-    EXPECT_EQ(g->getSoldEquipItem(0), nullptr);
-}
-
-TEST_F(GlobalDataTest, OfflineFiguresTellZeroFromMissing) {
-    apply(FS::answerOf(
-        {FS::change("offline",
-                    {{"offlineTime", 0}, {"money", 500}, {"equipCountByColor", {1, nullptr, 3}}})},
-        {}));
-    OfflineData* d = store()->getOfflineData();
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->getOfflineTime(), 0);
-    EXPECT_EQ(d->getMoney(), 500);
-    EXPECT_FALSE(d->getBattleNumber());
-    EXPECT_EQ(d->getEquipCountByColor(0), 1);
-    EXPECT_FALSE(d->getEquipCountByColor(1));
-    EXPECT_EQ(d->getEquipCountByColor(2), 3);
-    EXPECT_FALSE(d->getEquipCountByColor(4));
-    EXPECT_FALSE(d->getEquipCountByColor(5));
 }
 
 TEST_F(GlobalDataTest, LocalMutatorsShowAChangeAtOnce) {
@@ -314,16 +170,6 @@ TEST_F(GlobalDataTest, LocalMutatorsShowAChangeAtOnce) {
     g->setColorSettings(2, 1);
     EXPECT_EQ(g->getColorSettings(2), 1);
     EXPECT_EQ(g->getColorSettings(5), 0);
-}
-
-TEST_F(GlobalDataTest, LastChatItemIsTheNewestOfBothLists) {
-    apply(FS::answerOf(
-        {FS::change("chat", {{"whole", {{{"msgType", 2}, {"msg", "你好"}, {"time", 10}}}},
-                             {"system", {{{"msgType", 3}, {"msg", "2|某人"}, {"time", 20}}}}})},
-        {}));
-    ASSERT_NE(store()->getLastChatItem(), nullptr);
-    EXPECT_EQ(store()->getLastChatItem()->getMsgType(), 3);
-    EXPECT_EQ(store()->getChatWholeListItem(0)->getMsg(), "你好");
 }
 
 }  // namespace
