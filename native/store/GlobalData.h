@@ -8,7 +8,8 @@
 // is filled by server answers (StoreChanges) on the main thread; the few local mutators make
 // a change visible before the server confirms it.
 //
-// Each feature keeps its part in one section below, and its answers in StoreChanges.cpp.
+// Each feature keeps its part in one section below; the changes that fill it are read by the
+// feature's <Feature>Changes class, a friend declared beside the fields it fills.
 #include <array>
 #include <map>
 #include <optional>
@@ -222,8 +223,7 @@ public:
     ConfigTables& config() const { return config_; }
 
 private:
-    friend class StoreChangeReaders;
-    friend class WireAnswer;
+    friend class WireAnswer;  // takes the old-role copy
     GlobalData();
 
     template <class T>
@@ -242,9 +242,10 @@ private:
 
     mutable ConfigTables config_;
     std::map<std::string, std::string> messages_;
+
+    friend class LoginChanges;
     int loginTimeDifference_ = 0;
     int serverOpenTime_ = 0;
-
     std::string sid_;
     int userId_ = 0;
     int tencentLoginPlatform_ = 0;
@@ -253,32 +254,45 @@ private:
     std::string randName_;
     std::string announcement_;
 
+    friend class RoleChanges;
     engine::RefPtr<RoleData> role_;
     engine::RefPtr<RoleData> oldRole_;
     engine::RefPtr<RoleData> player_;
     int useLuckState_ = 0;
 
+    friend class EquipChanges;
     std::vector<engine::RefPtr<EquipItem>> equipBag_;
     std::array<engine::RefPtr<EquipItem>, 10> wearEquip_;  // by slot 1-9
     std::array<engine::RefPtr<EquipItem>, 10> otherWearEquip_;
+
+    friend class ToolsChanges;
     std::vector<engine::RefPtr<ToolsItem>> tools_;
+
+    friend class SoulChanges;
     std::vector<engine::RefPtr<SoulItem>> soulBag_;
     std::array<engine::RefPtr<SoulItem>, 10> wearSoul_;
     std::array<engine::RefPtr<SoulItem>, 10> otherWearSoul_;
 
+    friend class SkillChanges;
     std::vector<int> settingSkills_;
     std::vector<engine::RefPtr<SkillListItem>> skillList_;
     engine::RefPtr<SkillListItem> upgradedSkill_;
 
+    friend class BattleChanges;
     engine::RefPtr<BattleRecord> battle_;
     engine::RefPtr<OfflineData> offline_;
     int lastLoginMapId_ = 0;
     std::array<int, 4> colorSettings_{};
 
+    friend class ArenaChanges;
     std::vector<engine::RefPtr<GladiatorData>> gladiators_;
+
+    friend class ChatChanges;
     std::vector<engine::RefPtr<ChatItem>> chatWhole_;
     std::vector<engine::RefPtr<ChatItem>> chatSystem_;
     engine::RefPtr<ChatItem> lastChat_;
+
+    friend class ShopChanges;
     std::vector<engine::RefPtr<HadBuyItem>> hadBuy_;
 };
 

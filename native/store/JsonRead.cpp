@@ -63,10 +63,14 @@ bool JsonRead::field(const Json& obj, const char* key, std::optional<int>& out) 
 bool JsonRead::intList(const Json& obj, const char* key, std::vector<int>& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_array()) return false;
+    return intArray(*it, out);
+}
+
+bool JsonRead::intArray(const Json& value, std::vector<int>& out) {
+    if (!value.is_array()) return false;
     std::vector<int> values;
-    values.reserve(it->size());
-    for (const auto& e : *it) {
+    values.reserve(value.size());
+    for (const auto& e : value) {
         auto v = asInt(e);
         if (!v) return false;
         values.push_back(*v);

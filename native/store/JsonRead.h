@@ -26,6 +26,21 @@ public:
     static bool field(const Json& obj, const char* key, std::string& out);
     static bool field(const Json& obj, const char* key, std::optional<int>& out);
     static bool intList(const Json& obj, const char* key, std::vector<int>& out);
+    // A value that must be an array of whole numbers; `out` is set only when it is.
+    static bool intArray(const Json& value, std::vector<int>& out);
+
+    // Every element of an array made into a record by `make`; false when the value is not an
+    // array or `make` gives nothing for an element. Records made before that stay in `out`.
+    template <class Record, class Make>
+    static bool list(const Json& value, Make make, std::vector<Record>& out) {
+        if (!value.is_array()) return false;
+        for (const auto& e : value) {
+            auto record = make(e);
+            if (!record) return false;
+            out.push_back(record);
+        }
+        return true;
+    }
 
     // Decimal text to int with overflow checks ("12", "-3"); anything else is nullopt.
     static std::optional<int> parseInt(std::string_view text);

@@ -1,7 +1,8 @@
 #pragma once
 // The change kinds of server answers. read() validates one change (it may run off the main
 // thread and touches no store); the closure it gives applies the change to the current store
-// on the main thread and cannot fail. A feature adds its kinds to the table in the .cpp.
+// on the main thread and cannot fail. A feature reads its kinds in a <Feature>Changes class
+// of its own folder and adds that class to the table in the .cpp.
 #include <functional>
 #include <string>
 

@@ -1,0 +1,21 @@
+#pragma once
+// The changes of the soul bag and of the souls the role wears.
+#include "native/soul/SoulItem.h"
+#include "native/store/PieceReader.h"
+
+namespace mora {
+
+class ChangeReaderTable;
+
+class SoulChanges {
+public:
+    static void addReaders(ChangeReaderTable& table);
+    // Souls as the wire lists them (another player's worn souls use it too).
+    static const PieceReader<SoulItem>& pieces();
+
+private:
+    static bool soulBag(Json& value, StoreChanges::Change& out);
+    static bool wearSoul(Json& value, StoreChanges::Change& out);
+};
+
+}  // namespace mora
