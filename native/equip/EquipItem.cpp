@@ -3,12 +3,7 @@
 namespace mora {
 namespace {
 
-struct Key {
-    const char* name;
-    EquipItem::Field field;
-};
-
-constexpr Key kKeys[] = {
+constexpr JsonRead::FieldKey<EquipItem::Field> kKeys[] = {
     {"equipId", EquipItem::EquipId},
     {"color", EquipItem::Color},
     {"quality", EquipItem::Quality},
@@ -84,16 +79,7 @@ engine::RefPtr<EquipItem> EquipItem::fromWire(const Json& value, const EquipItem
         }
     }
     if (auto it = value.find("extend"); it != value.end()) {
-        if (!it->is_object()) return nullptr;
-        for (const auto& [k, v] : it->items()) {
-            if (v.is_string()) {
-                item->extend_[k] = v.get<std::string>();
-            } else if (auto i = JsonRead::asInt(v)) {
-                item->extend_[k] = std::to_string(*i);
-            } else {
-                return nullptr;
-            }
-        }
+        if (!JsonRead::textMap(*it, item->extend_)) return nullptr;
     }
     return item;
 }

@@ -5,13 +5,8 @@
 namespace mora {
 namespace {
 
-struct Key {
-    const char* name;
-    RoleData::Field field;
-};
-
 // Wire keys are the getter names without "get", first letter lower case.
-constexpr Key kKeys[] = {
+constexpr JsonRead::FieldKey<RoleData::Field> kKeys[] = {
     {"roleId", RoleData::RoleId},
     {"level", RoleData::Level},
     {"exp", RoleData::Exp},
@@ -87,17 +82,8 @@ std::optional<RoleData::Update> RoleData::readUpdate(const Json& value) {
         update.name = it->get<std::string>();
     }
     if (auto it = value.find("extend"); it != value.end()) {
-        if (!it->is_object()) return std::nullopt;
         std::map<std::string, std::string> extend;
-        for (const auto& [k, v] : it->items()) {
-            if (v.is_string()) {
-                extend[k] = v.get<std::string>();
-            } else if (auto i = JsonRead::asInt(v)) {
-                extend[k] = std::to_string(*i);
-            } else {
-                return std::nullopt;
-            }
-        }
+        if (!JsonRead::textMap(*it, extend)) return std::nullopt;
         update.extend = std::move(extend);
     }
     return update;

@@ -49,10 +49,26 @@ std::optional<engine::RefPtr<T>> nonNull(engine::RefPtr<T> p) {
 
 }  // namespace
 
+template <class Record>
+std::vector<engine::RefPtr<Record>> ConfigTables::readRecords(const std::string& name) {
+    return readRows<engine::RefPtr<Record>>(
+        name, [](const Json& r) { return nonNull(Record::fromConfig(r)); });
+}
+
+template <class Record>
+Record* ConfigTables::byId(std::optional<std::map<int, engine::RefPtr<Record>>>& index,
+                           const std::string& name, int (Record::*id)() const, int key) {
+    if (!index) {
+        index.emplace();
+        for (auto& r : readRecords<Record>(name)) index->try_emplace(((*r).*id)(), r);
+    }
+    auto it = index->find(key);
+    return it == index->end() ? nullptr : it->second.get();
+}
+
 const std::vector<engine::RefPtr<SkillItem>>& ConfigTables::skills() {
     if (!skills_) {
-        skills_ = readRows<engine::RefPtr<SkillItem>>(
-            "skill", [](const Json& r) { return nonNull(SkillItem::fromConfig(r)); });
+        skills_ = readRecords<SkillItem>("skill");
         for (const auto& s : *skills_) skillIndex_.try_emplace(s->getSkillId(), s.get());
     }
     return *skills_;
@@ -66,40 +82,22 @@ SkillItem* ConfigTables::skillById(int skillId) {
 
 const std::vector<engine::RefPtr<BuffItem>>& ConfigTables::buffs() {
     if (!buffs_) {
-        buffs_ = readRows<engine::RefPtr<BuffItem>>(
-            "buff", [](const Json& r) { return nonNull(BuffItem::fromConfig(r)); });
+        buffs_ = readRecords<BuffItem>("buff");
     }
     return *buffs_;
 }
 
 ToolsItem* ConfigTables::toolsById(int toolsId) {
-    if (!tools_) {
-        tools_.emplace();
-        for (auto& t : readRows<engine::RefPtr<ToolsItem>>(
-                 "tools", [](const Json& r) { return nonNull(ToolsItem::fromConfig(r)); })) {
-            tools_->try_emplace(t->getToolsId(), t);
-        }
-    }
-    auto it = tools_->find(toolsId);
-    return it == tools_->end() ? nullptr : it->second.get();
+    return byId(tools_, "tools", &ToolsItem::getToolsId, toolsId);
 }
 
 EquipItem* ConfigTables::equipById(int equipId) {
-    if (!equipment_) {
-        equipment_.emplace();
-        for (auto& e : readRows<engine::RefPtr<EquipItem>>(
-                 "equipment", [](const Json& r) { return nonNull(EquipItem::fromConfig(r)); })) {
-            equipment_->try_emplace(e->getEquipId(), e);
-        }
-    }
-    auto it = equipment_->find(equipId);
-    return it == equipment_->end() ? nullptr : it->second.get();
+    return byId(equipment_, "equipment", &EquipItem::getEquipId, equipId);
 }
 
 const std::vector<engine::RefPtr<SoulItem>>& ConfigTables::souls() {
     if (!souls_) {
-        souls_ = readRows<engine::RefPtr<SoulItem>>(
-            "dict_soul", [](const Json& r) { return nonNull(SoulItem::fromConfig(r)); });
+        souls_ = readRecords<SoulItem>("dict_soul");
     }
     return *souls_;
 }
@@ -163,8 +161,7 @@ const std::vector<engine::RefPtr<MallItem>>& ConfigTables::mall() {
 
 const std::vector<engine::RefPtr<VipXmlData>>& ConfigTables::vip() {
     if (!vip_) {
-        vip_ = readRows<engine::RefPtr<VipXmlData>>(
-            "vip", [](const Json& r) { return nonNull(VipXmlData::fromConfig(r)); });
+        vip_ = readRecords<VipXmlData>("vip");
         std::stable_sort(vip_->begin(), vip_->end(), [](const auto& a, const auto& b) {
             return a->getLevel() < b->getLevel();
         });

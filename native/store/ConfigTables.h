@@ -52,6 +52,13 @@ public:
 private:
     template <class Row, class Parse>
     static std::vector<Row> readRows(const std::string& name, Parse parse);
+    // The rows of a table made by the record's fromConfig(row).
+    template <class Record>
+    static std::vector<engine::RefPtr<Record>> readRecords(const std::string& name);
+    // A table's records by id (the first row of an id wins), read the first time.
+    template <class Record>
+    static Record* byId(std::optional<std::map<int, engine::RefPtr<Record>>>& index,
+                        const std::string& name, int (Record::*id)() const, int key);
 
     std::optional<std::vector<engine::RefPtr<SkillItem>>> skills_;
     std::map<int, SkillItem*> skillIndex_;

@@ -14,6 +14,46 @@ std::unique_ptr<GlobalData>& slot() {
     return instance;
 }
 
+// The record of the list whose `id` is `key`, nullptr when none is.
+template <class T>
+T* findBy(const std::vector<engine::RefPtr<T>>& list, int (T::*id)() const, int key) {
+    for (const auto& item : list) {
+        if (((*item).*id)() == key) return item.get();
+    }
+    return nullptr;
+}
+
+// Local wearing of a bag piece (equipment, souls): the bag piece goes on the slot, a piece
+// worn there goes back to the bag.
+template <class T>
+void wearFromBag(std::vector<engine::RefPtr<T>>& bag, std::array<engine::RefPtr<T>, 10>& slots,
+                 int slot, int serverId) {
+    if (slot < 1 || slot > 9) return;
+    auto it = std::find_if(bag.begin(), bag.end(),
+                           [&](const auto& p) { return p->getServerId() == serverId; });
+    if (it == bag.end()) return;
+    engine::RefPtr<T> piece = *it;
+    bag.erase(it);
+    auto& worn = slots[static_cast<size_t>(slot)];
+    if (worn) {
+        worn->setSlot(0);
+        bag.push_back(worn);
+    }
+    piece->setSlot(slot);
+    worn = piece;
+}
+
+template <class T>
+void takeOffToBag(std::vector<engine::RefPtr<T>>& bag, std::array<engine::RefPtr<T>, 10>& slots,
+                  int slot) {
+    if (slot < 1 || slot > 9) return;
+    auto& worn = slots[static_cast<size_t>(slot)];
+    if (!worn) return;
+    worn->setSlot(0);
+    bag.push_back(worn);
+    worn = nullptr;
+}
+
 // RegionType of a piece -> the slots it may go on.
 std::vector<int> slotsForRegion(int region) {
     if (region >= 1 && region <= 5) return {region};
@@ -57,10 +97,7 @@ int GlobalData::getSdk() const {
 }
 
 GameServerData* GlobalData::getGameServerForId(int serverId) const {
-    for (const auto& s : servers_) {
-        if (s->getServerId() == serverId) return s.get();
-    }
-    return nullptr;
+    return findBy(servers_, &GameServerData::getServerId, serverId);
 }
 
 void GlobalData::addMoneyToRole(int id, int count) {
@@ -72,10 +109,7 @@ void GlobalData::addMoneyToRole(int id, int count) {
 }
 
 EquipItem* GlobalData::getEquipItemForId(int serverId) const {
-    for (const auto& e : equipBag_) {
-        if (e->getServerId() == serverId) return e.get();
-    }
-    return nullptr;
+    return findBy(equipBag_, &EquipItem::getServerId, serverId);
 }
 
 EquipItem* GlobalData::getWearEquipForId(int serverId) const {
@@ -86,28 +120,11 @@ EquipItem* GlobalData::getWearEquipForId(int serverId) const {
 }
 
 void GlobalData::wearEquipForId(int slot, int serverId) {
-    if (slot < 1 || slot > 9) return;
-    auto it = std::find_if(equipBag_.begin(), equipBag_.end(),
-                           [&](const auto& e) { return e->getServerId() == serverId; });
-    if (it == equipBag_.end()) return;
-    engine::RefPtr<EquipItem> item = *it;
-    equipBag_.erase(it);
-    auto& worn = wearEquip_[static_cast<size_t>(slot)];
-    if (worn) {
-        worn->setSlot(0);
-        equipBag_.push_back(worn);
-    }
-    item->setSlot(slot);
-    worn = item;
+    wearFromBag(equipBag_, wearEquip_, slot, serverId);
 }
 
 void GlobalData::takeoffEquip(int slot) {
-    if (slot < 1 || slot > 9) return;
-    auto& worn = wearEquip_[static_cast<size_t>(slot)];
-    if (!worn) return;
-    worn->setSlot(0);
-    equipBag_.push_back(worn);
-    worn = nullptr;
+    takeOffToBag(equipBag_, wearEquip_, slot);
 }
 
 bool GlobalData::canWear(const EquipItem& item) const {
@@ -136,10 +153,7 @@ bool GlobalData::checkHaveCanWearEquipByRegion(int slot) const {
 }
 
 ToolsItem* GlobalData::getToolsItemForId(int toolsId) const {
-    for (const auto& t : tools_) {
-        if (t->getToolsId() == toolsId) return t.get();
-    }
-    return nullptr;
+    return findBy(tools_, &ToolsItem::getToolsId, toolsId);
 }
 
 int GlobalData::getToolsItemCountForId(int toolsId) const {
@@ -171,35 +185,15 @@ void GlobalData::addItem(int toolsId, int count) {
 }
 
 SoulItem* GlobalData::getSoulItemForId(int serverId) const {
-    for (const auto& s : soulBag_) {
-        if (s->getServerId() == serverId) return s.get();
-    }
-    return nullptr;
+    return findBy(soulBag_, &SoulItem::getServerId, serverId);
 }
 
 void GlobalData::wearSoulForId(int slot, int serverId) {
-    if (slot < 1 || slot > 9) return;
-    auto it = std::find_if(soulBag_.begin(), soulBag_.end(),
-                           [&](const auto& s) { return s->getServerId() == serverId; });
-    if (it == soulBag_.end()) return;
-    engine::RefPtr<SoulItem> soul = *it;
-    soulBag_.erase(it);
-    auto& worn = wearSoul_[static_cast<size_t>(slot)];
-    if (worn) {
-        worn->setSlot(0);
-        soulBag_.push_back(worn);
-    }
-    soul->setSlot(slot);
-    worn = soul;
+    wearFromBag(soulBag_, wearSoul_, slot, serverId);
 }
 
 void GlobalData::takeoffSoul(int slot) {
-    if (slot < 1 || slot > 9) return;
-    auto& worn = wearSoul_[static_cast<size_t>(slot)];
-    if (!worn) return;
-    worn->setSlot(0);
-    soulBag_.push_back(worn);
-    worn = nullptr;
+    takeOffToBag(soulBag_, wearSoul_, slot);
 }
 
 int GlobalData::getSoulItemCountByGrade(int grade) const {
@@ -265,10 +259,7 @@ std::optional<std::string> GlobalData::getPKMapName(int index) const {
 }
 
 VipXmlData* GlobalData::getVipXmlData(int level) const {
-    for (const auto& v : config_.vip()) {
-        if (v->getLevel() == level) return v.get();
-    }
-    return nullptr;
+    return findBy(config_.vip(), &VipXmlData::getLevel, level);
 }
 
 }  // namespace mora

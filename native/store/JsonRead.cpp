@@ -79,6 +79,20 @@ bool JsonRead::intArray(const Json& value, std::vector<int>& out) {
     return true;
 }
 
+bool JsonRead::textMap(const Json& value, std::map<std::string, std::string>& out) {
+    if (!value.is_object()) return false;
+    for (const auto& [k, v] : value.items()) {
+        if (v.is_string()) {
+            out[k] = v.get<std::string>();
+        } else if (auto i = asInt(v)) {
+            out[k] = std::to_string(*i);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<int> JsonRead::parseInt(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const char* begin = text.data();

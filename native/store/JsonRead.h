@@ -2,6 +2,7 @@
 // Bounded reads of JSON values that come from outside (server answers, configuration files).
 // A field that is absent keeps its default; a field that is present with the wrong type or an
 // out-of-range number makes the read fail, so the caller can drop the whole record.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     static bool field(const Json& obj, const char* key, std::string& out);
     static bool field(const Json& obj, const char* key, std::optional<int>& out);
     static bool intList(const Json& obj, const char* key, std::vector<int>& out);
+    // An object whose values are texts or whole numbers, added to `out` as text (numbers in
+    // decimal); false when the value is not such an object.
+    static bool textMap(const Json& value, std::map<std::string, std::string>& out);
     // A value that must be an array of whole numbers; `out` is set only when it is.
     static bool intArray(const Json& value, std::vector<int>& out);
 
@@ -41,6 +45,14 @@ public:
         }
         return true;
     }
+
+    // A wire key and the field of a record it fills, for records that keep their figures in
+    // an array indexed by their Field enum.
+    template <class Field>
+    struct FieldKey {
+        const char* name;
+        Field field;
+    };
 
     // Decimal text to int with overflow checks ("12", "-3"); anything else is nullopt.
     static std::optional<int> parseInt(std::string_view text);
