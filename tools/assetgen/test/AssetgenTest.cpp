@@ -1,0 +1,232 @@
+// The art generator: placeholders, tables, and whole runs over a small source tree.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ArtCatalog.h"
+#include "Expression.h"
+#include "Generator.h"
+#include "SvgTemplate.h"
+
+namespace assetgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Expression, ValuesAndErrors) {
+    auto lookup = [](std::string_view n) -> std::optional<double> {
+        if (n == "w") return 120;
+        if (n == "t") return 0.25;
+        return std::nullopt;
+    };
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        const char* error;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"w / 2 - 3", 57, ""},
+             {"-(w - 20) * t", -25, ""},
+             {"2 * 3 + 4 * 5", 26, ""},
+             {"-7 % 3", 2, ""},
+             {"min(w, 80) + max(1, 2)", 82, ""},
+             {"sin(90) + cos(0) + mix(10, 20, t)", 14.5, ""},
+             {"w +", std::nullopt, "expression ends too early"},
+             {"(w", std::nullopt, "missing ')'"},
+             {"w / (t - t)", std::nullopt, "division by zero"},
+             {"depth * 2", std::nullopt, "no numeric parameter 'depth'"},
+             {"tan(t)", std::nullopt, "unknown function 'tan'"},
+             {"min(w)", std::nullopt, "min takes 2 argument(s)"},
+             {"w w", std::nullopt, "unexpected 'w'"},
+         }) {
+        std::string error;
+        std::optional<double> v = Expression::evaluate(c.text, lookup, &error);
+        EXPECT_EQ(v.has_value(), c.value.has_value()) << c.text;
+        if (v && c.value) {
+            EXPECT_NEAR(*v, *c.value, 1e-9) << c.text;
+        }
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    EXPECT_EQ(Expression::format(57), "57");
+    EXPECT_EQ(Expression::format(-0.0001), "0");
+    EXPECT_EQ(Expression::format(1.23456), "1.235");
+}
+
+TEST(SvgTemplate, FillsParametersStyleAndDefs) {
+    SvgTemplate::Values params{{"label", "<Lv & 1>"}, {"w", "40"}};
+    SvgTemplate::Values style{{"gold", "#FFD54A"}, {"stroke", "3"}};
+    std::string error;
+    auto out = SvgTemplate::expand("{{label}}|{{gold}}|{{= w - 2 * stroke}}|{{ defs }}", params,
+                                   style, "<g/>", &error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_EQ(*out, "&lt;Lv &amp; 1&gt;|#FFD54A|34|<g/>");
+
+    EXPECT_FALSE(SvgTemplate::expand("a\nb {{colour}}", params, style, "", &error));
+    EXPECT_EQ(error, "line 2: no parameter 'colour'");
+    EXPECT_FALSE(SvgTemplate::expand("{{= w *}}", params, style, "", &error));
+    EXPECT_EQ(error, "line 1: {{= w *}}: expression ends too early");
+    EXPECT_FALSE(SvgTemplate::expand("<svg>{{w", params, style, "", &error));
+    EXPECT_EQ(error, "line 1: placeholder '{{' is never closed");
+}
+
+TEST(SvgTemplate, RefusesWhatSvg11DoesNotHave) {
+    EXPECT_EQ(SvgTemplate::newerFeature("<feDropShadow dx='1'/>"), "feDropShadow");
+    EXPECT_EQ(SvgTemplate::newerFeature("<use href='#a'/>"), "href without xlink:");
+    EXPECT_EQ(SvgTemplate::newerFeature("<use xlink:href='#a'/><feGaussianBlur/>"), "");
+}
+
+TEST(SvgTemplate, DocumentMustBeWellFormedAtItsListedSize) {
+    std::string error;
+    EXPECT_TRUE(SvgTemplate::checkDocument("<svg width='40' height='20'/>", 40, 20, &error));
+    EXPECT_FALSE(SvgTemplate::checkDocument("<svg width='40' height='20'/>", 40, 30, &error));
+    EXPECT_EQ(error, "drawn at 40 x 20, listed as 40 x 30");
+    EXPECT_FALSE(
+        SvgTemplate::checkDocument("<svg width='40' height='20'><g></svg>", 40, 20, &error));
+    EXPECT_NE(error.find("not well-formed"), std::string::npos);
+}
+
+// A throw-away source tree: res/atlas lists, art tables and templates.
+class SourceTree {
+public:
+    SourceTree() {
+        root_ = fs::temp_directory_path() /
+                ("assetgen-test-" + std::to_string(::getpid()) + "-" + std::to_string(next_++));
+        fs::remove_all(root_);
+        write("art/style.txt", "gold #FFD54A\nink #2A140B\ndefs:\n<linearGradient id='g'/>\n");
+    }
+    ~SourceTree() { fs::remove_all(root_); }
+    void write(const std::string& path, const std::string& text) {
+        fs::create_directories((root_ / path).parent_path());
+        std::ofstream(root_ / path, std::ios::binary) << text;
+    }
+    const fs::path& root() const { return root_; }
+    // Runs the generator; its messages land in *messages.
+    int generate(std::string* messages, const std::string& out = "out") {
+        GeneratorOptions o{root_ / "res/atlas", root_, root_ / out, root_ / "art", root_ / "work",
+                           root_ / "sheets",    4};
+        testing::internal::CaptureStderr();
+        int rc = Generator(o).run();
+        *messages = testing::internal::GetCapturedStderr();
+        return rc;
+    }
+    std::string read(const std::string& path) const {
+        std::ifstream in(root_ / path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    static inline int next_ = 0;
+    fs::path root_;
+};
+
+const char* kDisc =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><defs>{{defs}}</defs>"
+    "<circle cx='{{= w / 2}}' cy='{{= h / 2}}' r='{{= 4 + 10 * t}}' fill='{{gold}}'/></svg>";
+
+TEST(Generator, DrawsFramesFromTablesAndKeepsBoxesForTheRest) {
+    SourceTree tree;
+    tree.write("res/atlas/ui/fx/fx.frames",
+               "pulse_01.png 30 30\npulse_02.png 30 30\nplain.png 20 10\n");
+    tree.write("art/ui/fx/fx/pulse.svg", kDisc);
+    tree.write("art/ui/fx/fx/pulse.table", "pulse_%02d.png frames=2 mode=loop\n");
+    std::string messages;
+    ASSERT_EQ(tree.generate(&messages), 0) << messages;
+    SDL_Surface* atlas = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
+    ASSERT_TRUE(atlas);
+    SDL_FreeSurface(atlas);
+    std::string plist = tree.read("out/ui/fx/fx.plist");
+    for (const char* n : {"pulse_01.png", "pulse_02.png", "plain.png"})
+        EXPECT_NE(plist.find(n), std::string::npos) << n;
+    EXPECT_TRUE(fs::exists(tree.root() / "sheets/ui/fx/fx.png"));
+
+    // A second run writes the same bytes.
+    std::string png = tree.read("out/ui/fx/fx.png");
+    ASSERT_EQ(tree.generate(&messages, "again"), 0) << messages;
+    EXPECT_EQ(tree.read("again/ui/fx/fx.png"), png);
+    EXPECT_EQ(tree.read("again/ui/fx/fx.plist"), plist);
+}
+
+TEST(Generator, BadSourcesFailNamingTemplateAndFrame) {
+    struct Case {
+        const char* svg;
+        const char* row;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><rect "
+              "width='{{w}}' height='{{h}}' fill='{{colour}}'/></svg>",
+              "icon.png", "ui/fx/fx/icon.svg: icon.png: line 1: no parameter 'colour'"},
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><rect "
+              "width='{{w}}' height='{{h}}' fill='{{gold}}'></svg>",
+              "icon.png", "ui/fx/fx/icon.svg: icon.png: not well-formed SVG"},
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'><rect width='32' "
+              "height='32' fill='{{gold}}'/></svg>",
+              "icon.png", "ui/fx/fx/icon.svg: icon.png: drawn at 32 x 32, listed as 24 x 24"},
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><rect "
+              "width='{{w}}' height='{{h}}' fill='{{gold}}' opacity='0'/></svg>",
+              "icon.png", "ui/fx/fx/icon.svg: icon.png: rendered empty"},
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><filter "
+              "id='f'><feDropShadow/></filter></svg>",
+              "icon.png", "ui/fx/fx/icon.svg: icon.png: uses feDropShadow"},
+             {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><rect "
+              "width='{{w}}' height='{{h}}' fill='{{gold}}'/></svg>",
+              "ghost.png", "ghost.png is not in res/atlas/ui/fx/fx.frames"},
+         }) {
+        SourceTree tree;
+        tree.write("res/atlas/ui/fx/fx.frames", "icon.png 24 24\n");
+        tree.write("art/ui/fx/fx/icon.svg", c.svg);
+        tree.write("art/ui/fx/fx/icon.table", std::string(c.row) + "\n");
+        std::string messages;
+        EXPECT_EQ(tree.generate(&messages), 1) << c.message;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+}
+
+TEST(Generator, FontGetsItsGlyphsAndTheBlank) {
+    SourceTree tree;
+    tree.write("res/atlas/assets.list",
+               "font ui/lv 24 0123456789Lv/+-\ncharmap ui/num.png 14 20 / 9\n");
+    tree.write("art/files/glyph.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'>"
+               "<text x='{{= w / 2}}' y='{{= h - 4}}' font-family='sans-serif' font-size='16' "
+               "text-anchor='middle' fill='{{gold}}'>{{ch}}</text></svg>");
+    tree.write("art/files/glyph.table", "ui/lv\nui/num.png\n");
+    std::string messages;
+    ASSERT_EQ(tree.generate(&messages), 0) << messages;
+    std::string fnt = tree.read("out/ui/lv.fnt");
+    EXPECT_NE(fnt.find("chars count=16"), std::string::npos) << fnt;
+    for (char c : std::string("0123456789Lv/+- "))
+        EXPECT_NE(fnt.find("char id=" + std::to_string(int(c)) + " "), std::string::npos) << c;
+    SDL_Surface* strip = IMG_Load((tree.root() / "out/ui/num.png").c_str());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->w, 14 * 11);  // "/" to "9"
+    EXPECT_EQ(strip->h, 20);
+    SDL_FreeSurface(strip);
+}
+
+TEST(ArtCatalog, AnimationsLoopWithoutASeamAndOneShotsEndClean) {
+    SourceTree tree;
+    tree.write("art/ui/fx/fx/a.table",
+               "spin_%02d.png frames=4 mode=loop\nburst_%02d.png frames=3 mode=once\n"
+               "bad_%02d.png frames=3\nflat.png w=3\n");
+    std::vector<std::string> errors;
+    ArtCatalog c = ArtCatalog::load(tree.root() / "art", &errors);
+    std::map<std::string, std::string> t;
+    for (const auto& [name, a] : c.atlases().at("ui/fx/fx")) t[name] = a.params.at("t");
+    EXPECT_EQ(t["spin_01.png"], "0.000000");
+    EXPECT_EQ(t["spin_04.png"], "0.750000");  // the next step is t = 1, which is frame 1 again
+    EXPECT_EQ(t["burst_01.png"], "0.000000");
+    EXPECT_EQ(t["burst_03.png"], "1.000000");
+    EXPECT_EQ(c.frame("ui/fx/fx", "spin_02.png")->templateFile, fs::path("ui/fx/fx/a.svg"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("a.table:3: an animation needs frames="), std::string::npos);
+    EXPECT_NE(errors[1].find("a.table:4: 'w' is set by the generator"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace assetgen
