@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "ArtCatalog.h"
+#include "ArtRenderer.h"
 #include "ArtStyle.h"
 #include "FrameLists.h"
 #include "engine/render/AtlasPlist.h"
@@ -166,6 +168,55 @@ TEST_F(ArtCoverage, ANameInAtlasesLoadedTogetherIsDrawnOnce) {
             EXPECT_EQ(a.art->templateFile, b.art->templateFile) << pair;
             EXPECT_EQ(a.art->params, b.art->params) << pair;
         }
+    }
+}
+
+// A loop's step after its last frame (t = 1) must draw its first frame (t = 0) again.
+TEST_F(ArtCoverage, LoopsHaveNoJumpAtTheirSeam) {
+    std::string error;
+    auto style = ArtStyle::load(sourceRoot() / "tools/assetgen/art/style.txt", &error);
+    ASSERT_TRUE(style) << error;
+    std::vector<RenderJob> jobs;
+    std::vector<std::string> names;
+    for (const auto& [atlas, frames] : catalog.atlases()) {
+        for (const auto& [name, art] : frames) {
+            auto mode = art.params.find("mode");
+            if (mode == art.params.end() || mode->second != "loop" || art.params.at("i") != "1")
+                continue;
+            const ListedFrame* f = listed(atlas, name);
+            ASSERT_TRUE(f) << name;
+            std::string text = readFile(sourceRoot() / "tools/assetgen/art" / art.templateFile);
+            for (const char* t : {"0", "1"}) {
+                SvgTemplate::Values p = art.params;
+                p["t"] = t;
+                p["w"] = std::to_string(f->width);
+                p["h"] = std::to_string(f->height);
+                p["name"] = name;
+                auto svg = SvgTemplate::expand(text, p, style->values(), style->defs(), &error);
+                ASSERT_TRUE(svg) << name << ": " << error;
+                jobs.push_back({*svg, f->width, f->height});
+            }
+            names.push_back(atlas + " " + name);
+        }
+    }
+    ASSERT_GE(names.size(), 15u);
+    fs::path work = fs::temp_directory_path() / ("art-seams-" + std::to_string(::getpid()));
+    std::vector<RenderResult> out = ArtRenderer(ArtRenderer::findProgram(), work, 8).render(jobs);
+    fs::remove_all(work);
+    for (size_t k = 0; k < names.size(); ++k) {
+        RenderResult &first = out[2 * k], &after = out[2 * k + 1];
+        ASSERT_TRUE(first.surface && after.surface) << names[k] << first.error << after.error;
+        int worst = 0;
+        for (int y = 0; y < first.surface->h; ++y) {
+            auto* a = static_cast<const Uint8*>(first.surface->pixels) + y * first.surface->pitch;
+            auto* b = static_cast<const Uint8*>(after.surface->pixels) + y * after.surface->pitch;
+            for (int x = 0; x < first.surface->w * 4; ++x)
+                worst = std::max(worst, std::abs(a[x] - b[x]));
+        }
+        // Rays that turn by one spacing land on their neighbours' pixels up to smoothing.
+        EXPECT_LE(worst, 24) << names[k] << ": the loop jumps at its seam";
+        SDL_FreeSurface(first.surface);
+        SDL_FreeSurface(after.surface);
     }
 }
 
