@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -12,7 +13,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/LayoutReader.h"
+#include "src/moraFilename.h"
 #include "tests/support/HeadlessRender.h"
 
 using namespace engine;
@@ -184,6 +187,37 @@ void BM_LoadLayout(benchmark::State& state) {
     test::HeadlessRender::resetCaches();
 }
 BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMillisecond);
+
+// The loading scene's 30 files (backgrounds, the shared atlases and the level font) decoded
+// into textures one after another from an empty cache, as the loading scene has them
+// decoded; texture_MB is what they hold decoded (4 bytes a pixel).
+void BM_LoadSharedArt(benchmark::State& state) {
+    FileUtils::getInstance()->setSearchPaths({"res/"});
+    test::HeadlessRender::useGeneratedAssets();
+    std::vector<std::string> files;
+    for (std::string_view f : mora::fileNameJpg) files.push_back(std::string(f) + ".jpg");
+    for (std::string_view f : mora::fileNamePng) files.push_back(std::string(f) + ".png");
+    for (std::string_view f : mora::fileNameFont) files.push_back(std::string(f) + ".png");
+    double bytes = 0;
+    size_t loaded = 0;
+    for (auto _ : state) {
+        TextureCache::destroyInstance();
+        auto* cache = TextureCache::getInstance();
+        bytes = 0;
+        loaded = 0;
+        for (const std::string& f : files) {
+            if (Texture* t = cache->addImage(f)) {
+                bytes += 4.0 * t->getPixelsWide() * t->getPixelsHigh();
+                ++loaded;
+            }
+        }
+    }
+    TextureCache::destroyInstance();
+    if (loaded != files.size()) state.SkipWithError("some of the 30 files are missing");
+    state.counters["files"] = double(loaded);
+    state.counters["texture_MB"] = bytes / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadSharedArt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
