@@ -221,7 +221,6 @@ std::optional<BattleRules> BattleRules::fromJson(const json& rules, const json& 
     n.manaShieldPercent = f.sub("manaShield").num("absorbPercent", 0, 100);
     n.rebirthHpPercent = f.sub("rebirth").num("hpPercent", 1, 100);
     n.stunBuff = static_cast<int>(f.num("stunBuff", 1, kValueMax));
-    n.passiveBuff = static_cast<int>(f.num("passiveBuff", 1, kValueMax));
     Fields second = f.sub("secondMonster");
     n.secondMonsterChance = second.num("chance", 0, 10000);
     n.secondMonsterFromMapLevel = second.num("fromMapLevel", 0, 1000);
@@ -266,9 +265,6 @@ std::optional<BattleRules> BattleRules::fromJson(const json& rules, const json& 
     }
     if (error.empty() && (!out.buff(n.stunBuff) || out.buff(n.stunBuff)->kind != BuffKind::Stun)) {
         error = "battle_rules.stunBuff is not a stun buff";
-    }
-    if (error.empty() && !out.buff(n.passiveBuff)) {
-        error = "battle_rules.passiveBuff is not a listed buff";
     }
     if (const json* list = f.array("skills")) {
         for (size_t i = 0; i < list->size() && error.empty(); ++i) {

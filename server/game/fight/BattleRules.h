@@ -82,7 +82,7 @@ public:
         int64_t strikeBackRate = 0, strikeBackPercent = 0;
         int64_t manaShieldPercent = 0;
         int64_t rebirthHpPercent = 30;
-        int stunBuff = 0, passiveBuff = 0;
+        int stunBuff = 0;
         int64_t secondMonsterChance = 0;
         int64_t secondMonsterFromMapLevel = 0;
         Side monster, boss;

@@ -65,14 +65,16 @@ private:
     int64_t shield(Live& a, Live& d, int64_t damage, int skill);
     void drain(Live& a, int64_t dealt, int skill);
     void heal(Live& x, int64_t amount, int skill, int passive);
-    void addBuff(Live& caster, Live& holder, int id, int skill, int64_t amount);
+    // With at, the action goes in at that place of the attack, which then moves past it.
+    void addBuff(Live& caster, Live& holder, int id, int skill, int64_t amount,
+                 size_t* at = nullptr);
     void fall(Live& d, Live& killer);
     void endRound();
     int winner() const;
     Live& at(int pos);
     Live* firstStanding(int team);
     void emit(const Live& a, const Live& d, ActionKind kind, int64_t value, int skill = 0,
-              int passive = 0);
+              int passive = 0, size_t* at = nullptr);
 
     const BattleRules& rules_;
     const BattleRules::Numbers& n_;
@@ -147,21 +149,14 @@ void Fight::join(const Fighter& f, int team, int member) {
     lives_.push_back(std::move(live));
 }
 
-// Every fighter enters with full HP and MP; learned passives announce themselves.
+// Every fighter enters with full HP and MP. Passives are not announced: the log's one
+// sentence for a passive buff ("你触发了…，对…造成了…") would aim the player's own passive at
+// the player, named in the third person. A drain passive shows itself in its heals.
 void Fight::opening(FightRecord::Attack& attack) {
     out_ = &attack;
     for (const auto& live : lives_) {
         emit(live, live, ActionKind::ResetHp, live.maxHp);
         emit(live, live, ActionKind::ResetMp, live.maxMp);
-    }
-    for (auto& live : lives_) {
-        for (int id : live.f->passives) {
-            const auto* row = rules_.skill(id);
-            if (!row || !rules_.passive(row->line) || live.has(n_.passiveBuff)) continue;
-            const auto* rule = rules_.buff(n_.passiveBuff);
-            live.buffs.push_back({n_.passiveBuff, rule->kind, rule->rounds, 0, live.pos, 0});
-            emit(live, live, ActionKind::AddBuff, n_.passiveBuff, 0, id);
-        }
     }
 }
 
@@ -270,6 +265,9 @@ void Fight::strike(Live& a, Live& d, int skill, int level, int64_t percent,
     raw = shield(a, d, raw, skill);
     const int64_t dealt = std::min(raw, d.hp);
     d.hp -= dealt;
+    // The buffs this blow lays go down before it (and after the shield that took part of
+    // it): the log tells a buff laid on the other side with the next hit, so with this one.
+    size_t layAt = out_ ? out_->size() : 0;
     emit(a, d, crit ? ActionKind::Crit : ActionKind::HpChange, dealt, skill);
     drain(a, dealt, skill);
     if (!d.alive()) {
@@ -278,7 +276,7 @@ void Fight::strike(Live& a, Live& d, int skill, int level, int64_t percent,
     }
 
     if (a.f->vertigo > 0 && !d.buffOf(BuffKind::Stun) && rng_.chance(a.f->vertigo)) {
-        addBuff(a, d, n_.stunBuff, skill, 0);
+        addBuff(a, d, n_.stunBuff, skill, 0, &layAt);
     }
     if (effect && effect->buff != 0 && effect->target != Target::Self && !d.has(effect->buff) &&
         rng_.chance(effect->buffChance)) {
@@ -289,7 +287,7 @@ void Fight::strike(Live& a, Live& d, int skill, int level, int64_t percent,
             amount = std::max<int64_t>(
                 1, average * leveled(effect->buffPercent, effect->buffPerLevel, level) / 100);
         }
-        addBuff(a, d, effect->buff, skill, amount);
+        addBuff(a, d, effect->buff, skill, amount, &layAt);
     }
     if (d.f->strikeBack > 0 && rng_.chance(d.f->strikeBack)) {
         const int64_t back = std::min(dealt * n_.strikeBackPercent / 100, a.hp);
@@ -358,11 +356,11 @@ void Fight::heal(Live& x, int64_t amount, int skill, int passive) {
     emit(x, x, ActionKind::HpChange, -amount, skill, passive);
 }
 
-void Fight::addBuff(Live& caster, Live& holder, int id, int skill, int64_t amount) {
+void Fight::addBuff(Live& caster, Live& holder, int id, int skill, int64_t amount, size_t* at) {
     const auto* rule = rules_.buff(id);
     if (!rule) return;
     holder.buffs.push_back({id, rule->kind, rule->rounds, amount, caster.pos, skill});
-    emit(caster, holder, ActionKind::AddBuff, id, skill);
+    emit(caster, holder, ActionKind::AddBuff, id, skill, 0, at);
 }
 
 void Fight::fall(Live& d, Live& killer) {
@@ -410,11 +408,16 @@ Live* Fight::firstStanding(int team) {
 // in its log only when the two teams are equal, and the target's position code still names
 // the enemy it hit.
 void Fight::emit(const Live& a, const Live& d, ActionKind kind, int64_t value, int skill,
-                 int passive) {
+                 int passive, size_t* at) {
     if (!out_) return;
     int destTeam = d.team;
     if (kind == ActionKind::StrikeBack && a.team == 0) destTeam = 0;
-    out_->push_back({a.team, destTeam, a.pos, d.pos, kind, skill, passive, value});
+    const FightAction action{a.team, destTeam, a.pos, d.pos, kind, skill, passive, value};
+    if (at && *at <= out_->size()) {
+        out_->insert(out_->begin() + static_cast<std::ptrdiff_t>((*at)++), action);
+    } else {
+        out_->push_back(action);
+    }
 }
 
 }  // namespace

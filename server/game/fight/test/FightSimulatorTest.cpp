@@ -128,21 +128,32 @@ TEST(Fight, SameSeedSameFight) {
 TEST(Fight, EveryActionKindAppearsInPlay) {
     std::set<int> kinds;
     std::set<int> healingPassives;
-    bool passiveBuff = false, enemyShield = false, ownStrikeBack = false;
+    bool passiveAnnounced = false, enemyShield = false, ownStrikeBack = false;
+    int buffsOnFoes = 0;
     for (int occupation = 1; occupation <= 3; ++occupation) {
         for (uint64_t seed = 0; seed < 40; ++seed) {
             FightRecord record = FightSimulator(rules(), seed * 7 + occupation)
                                      .run({hero(occupation, 25, true)}, {monster(17023, true)});
             for (const auto& attack : attacksOf(record)) {
-                for (const auto& a : attack) {
+                for (size_t i = 0; i < attack.size(); ++i) {
+                    const auto& a = attack[i];
                     kinds.insert(static_cast<int>(a.kind));
                     if (a.kind == ActionKind::HpChange && a.value < 0 && a.passive != 0) {
                         healingPassives.insert(a.passive / 100 * 100 + 1);
                     }
-                    passiveBuff |= a.kind == ActionKind::AddBuff && a.skill == 0 &&
-                                   a.passive != 0 && a.value == rules().numbers().passiveBuff;
+                    passiveAnnounced |= a.kind == ActionKind::AddBuff && a.passive != 0;
                     enemyShield |= a.kind == ActionKind::MpChange && a.atkTeam != a.destTeam;
                     ownStrikeBack |= a.kind == ActionKind::StrikeBack && a.atker % 10 == 0;
+                    if (a.kind != ActionKind::AddBuff || a.atkTeam == a.destTeam) continue;
+                    // A buff laid on a foe stands before the hit that laid it.
+                    ++buffsOnFoes;
+                    size_t next = i + 1;
+                    while (next < attack.size() && attack[next].kind == ActionKind::AddBuff) ++next;
+                    ASSERT_LT(next, attack.size());
+                    const auto& hit = attack[next];
+                    EXPECT_TRUE(hit.kind == ActionKind::HpChange || hit.kind == ActionKind::Crit);
+                    EXPECT_EQ(hit.atker, a.atker);
+                    EXPECT_EQ(hit.dest, a.dest);
                 }
             }
         }
@@ -150,7 +161,9 @@ TEST(Fight, EveryActionKindAppearsInPlay) {
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     // The warrior's and the taoist's drain passives heal under their own ids.
     EXPECT_EQ(healingPassives, (std::set<int>{360001, 390001}));
-    EXPECT_TRUE(passiveBuff);
+    // A passive is told by what it does, never announced as a buff on its holder.
+    EXPECT_FALSE(passiveAnnounced);
+    EXPECT_GT(buffsOnFoes, 0);
     EXPECT_TRUE(enemyShield);
     EXPECT_TRUE(ownStrikeBack);
 }
