@@ -15,7 +15,7 @@ public:
     struct Result {
         bool levelled = false;
         int64_t exp = 0;
-        int64_t gold = 0;  // from the fight; sales are told by the sold pieces
+        int64_t gold = 0;  // all the fight credited: the foes' gold and the pieces sold at once
         const Drops::Loot* loot = nullptr;
     };
 

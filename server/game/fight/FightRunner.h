@@ -28,7 +28,7 @@ public:
     struct Outcome {
         FightRecord record;
         int64_t exp = 0;
-        int64_t gold = 0;
+        int64_t gold = 0;  // the foes'; what the pieces sold at once brought is in loot
         bool levelled = false;
         bool learned = false;
         Drops::Loot loot;

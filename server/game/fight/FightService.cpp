@@ -147,8 +147,11 @@ void FightService::takePendingOffline(Sheet& sheet, Delivery& delivery) {
 }
 
 void FightService::addOutcome(const FightRunner::Outcome& outcome, Delivery& delivery) {
+    // The log's "获得金钱" and the hub's floating gain read this one figure, and the sold list
+    // shows no price of its own: so it holds the sales too, all that the gold rose by.
     delivery.battle = BattleRecordWriter::write(
-        outcome.record, {outcome.levelled, outcome.exp, outcome.gold, &outcome.loot});
+        outcome.record,
+        {outcome.levelled, outcome.exp, outcome.gold + outcome.loot.saleGold, &outcome.loot});
     for (const auto& piece : outcome.loot.kept) delivery.kept.push_back(piece);
     for (const auto& [id, count] : outcome.loot.tools) delivery.tools.push_back(id);
     delivery.learned |= outcome.learned;

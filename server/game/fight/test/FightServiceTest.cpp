@@ -119,7 +119,7 @@ TEST(FightService, AFightIsRecordedCreditedAndPaced) {
     json merge = TestClient::change(first, "roleMerge");
     EXPECT_EQ(merge.at("exp"), result.at("exp"));
     const int64_t goldAfterFirst = merge.at("gold");
-    EXPECT_GE(goldAfterFirst, 5000 + result.at("gold").get<int64_t>());
+    EXPECT_EQ(goldAfterFirst, 5000 + result.at("gold").get<int64_t>());
     EXPECT_EQ(sales, 0);  // nothing is auto-sold by default and the bag has room
 
     // The client asks once a second until the record arrives, then replays it: those
@@ -141,10 +141,35 @@ TEST(FightService, AFightIsRecordedCreditedAndPaced) {
     auto entered = reenter(ts, p);
     json role = TestClient::change(entered, "role");
     EXPECT_EQ(role.at("gold"), secondMerge.value("gold", json(goldAfterFirst)));
-    EXPECT_GE(role.at("gold").get<int64_t>(), goldAfterFirst + secondGold);
+    EXPECT_EQ(role.at("gold").get<int64_t>(), goldAfterFirst + secondGold);
     EXPECT_EQ(TestClient::change(entered, "lastLoginMapId"), 0);
     // A new session is not held back by the last one's replay.
     EXPECT_EQ(TestClient::eventNames(fight(p)).front(), "Start_Battle");
+}
+
+// The log's "获得金钱" and the hub's floating gain show the record's gold: it holds what the
+// pieces sold at once brought, so it is what the role's gold rose by.
+TEST(FightService, TheRecordsGoldCountsThePiecesSoldAtOnce) {
+    TestService ts;
+    Player p = newPlayer(ts, "卖光");
+    editRole(ts, p, [](json& record, json& state) {
+        makeStrong(record, state);
+        record["packageCapacity"] = 0;
+    });
+    int64_t gold = TestClient::change(reenter(ts, p), "role").at("gold");
+    int64_t sales = 0;
+    for (int i = 0; i < 100 && sales == 0; ++i) {
+        auto answer = fight(p);
+        const json result = TestClient::change(answer, "battle").at("result");
+        ASSERT_EQ(result.at("winTeam"), 0);
+        ASSERT_TRUE(result.at("equips").empty());  // the bag takes nothing
+        sales += static_cast<int64_t>(result.at("sold").size());
+        const int64_t now = TestClient::change(answer, "roleMerge").at("gold");
+        EXPECT_EQ(now - gold, result.at("gold").get<int64_t>()) << "fight " << i;
+        gold = now;
+        replay(ts, answer);
+    }
+    EXPECT_GT(sales, 0);
 }
 
 TEST(FightService, RefusalsChangeNothing) {
