@@ -53,5 +53,7 @@ constexpr int eREC_UnknownRequest = 3025;
 constexpr int eREC_NotEntered = 3026;
 constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
+// A map-boss challenge while the last fight's record is still being replayed.
+constexpr int eREC_BossFightTooSoon = 3065;
 
 }  // namespace mserver::ErrorCode

@@ -27,7 +27,6 @@
 #include "src/game/chat/ChatScreen.h"
 #include "src/loading/LoadingScene.h"
 #include "src/moraSingleHandlerDefine.h"
-#include "src/tips/RichTipsLayer.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
@@ -133,16 +132,6 @@ protected:
             for (const auto& e : line->getElements()) s += e.text;
             if (s.find(text) != std::string::npos) return true;
         }
-        return false;
-    }
-    static bool toastShown(const std::string& text) {
-        mora::RichTipsLayer* layer = mora::RichTipsLayer::current();
-        if (!layer) return false;
-        for (const auto& box : layer->getChildren())
-            for (const auto& child : box->getChildren())
-                if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
-                    for (const auto& e : rich->getElements())
-                        if (e.text == text) return true;
         return false;
     }
 };

@@ -25,6 +25,7 @@
 #include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/map/MapLayer.h"
 #include "src/loading/LoadingScene.h"
+#include "src/tips/ErrorInfo.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
@@ -162,6 +163,52 @@ TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {
         EXPECT_EQ(battle->getMapIndex(), 0);
     }
     EXPECT_TRUE(won) << "the warrior lost to the first boss after two hours of fights";
+}
+
+// A challenge that reaches the service while the last record is still being replayed (the
+// service's clock held back here, as a slow answer would) is refused with a tip to wait; it
+// costs nothing, the next fight is an ordinary one on the same map, and a challenge made
+// again later is fought.
+TEST_F(E2EMap, ABossChallengeTooSoonIsRefusedWithATipToWait) {
+    ASSERT_TRUE(started);
+    ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("waitplayer", "候战者"));
+    app.run(mora::LoadingScene::create());
+    ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
+    // The login scene shows the service's refusals; this run came in without it.
+    mora::ErrorInfo::registerEventListener();
+    mora::MainScene* scene = hub();
+    mora::RoleData* role = mora::GlobalData::getInstance()->getRoleData();
+    mora::BattleLayer* battle = scene->battleLayer.get();
+    scene->showBattleLayer(0);
+    ASSERT_TRUE(waitFor([&] { return times("Start_Battle") >= 1; }));
+    const int freeLeft = role->getBossChallengeNum();
+
+    auto challenge = [&] {
+        tapIn(battle, "Selectmap_Button");
+        auto* maps = childOf<mora::MapLayer>(scene);
+        ASSERT_TRUE(maps);
+        tapIn(maps->mapList()->getItem(0), "boss");
+        app.step();
+    };
+    ASSERT_NO_FATAL_FAILURE(challenge());
+    const size_t fights = times("Start_Battle");
+    ASSERT_TRUE(app.runUntil([&] { return !errors.empty(); }, kWallLimit));
+    EXPECT_EQ(errors, std::vector<std::string>{"3065"});
+    EXPECT_TRUE(toastShown("本场战斗尚未结束，请稍后再挑战BOSS"));
+    EXPECT_EQ(times("Start_Battle"), fights);
+    EXPECT_EQ(role->getBossChallengeNum(), freeLeft);
+
+    // The clock goes on: an ordinary fight on the same map, the challenge not spent.
+    ASSERT_TRUE(waitFor([&] { return times("Start_Battle") > fights; }));
+    EXPECT_NE(mora::GlobalData::getInstance()->getBattleRoleTag(1), 17019);  // not the boss
+    EXPECT_EQ(role->getBossChallengeNum(), freeLeft);
+    EXPECT_EQ(role->getBossId(), 1);
+    EXPECT_EQ(battle->getMapIndex(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(challenge());
+    ASSERT_TRUE(waitFor([&] { return role->getBossChallengeNum() == freeLeft - 1; }));
+    EXPECT_EQ(mora::GlobalData::getInstance()->getBattleRoleTag(1), 17019);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/ui/RichText.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
 #include "server/Service.h"
 #include "src/game/MainScene.h"
+#include "src/tips/RichTipsLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
@@ -85,6 +87,17 @@ protected:
         return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
     }
     mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
+    // True when a toast of the current toast layer holds a run of exactly this text.
+    static bool toastShown(const std::string& text) {
+        mora::RichTipsLayer* layer = mora::RichTipsLayer::current();
+        if (!layer) return false;
+        for (const auto& box : layer->getChildren())
+            for (const auto& child : box->getChildren())
+                if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
+                    for (const auto& e : rich->getElements())
+                        if (e.text == text) return true;
+        return false;
+    }
 
     // Register, log in, enter the one game server and create a male warrior.
     void enterAsNewCharacter(const std::string& account, const std::string& roleName) {

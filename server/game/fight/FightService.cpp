@@ -223,7 +223,9 @@ Answer FightService::bossFight(const void* session, int64_t roleId, const Reques
     Answer refusal(request.seq, kMapBossCode);
     if (!args.ok() || *askedRole != roleId) return refusal.error(eREC_InvalidParameter);
     const int64_t now = ctx_.clock();
-    if (!pacer_.admits(session, now)) return Answer(request.seq, kMapBossCode);
+    // The client sends a challenge once and forgets it: one that came while the last
+    // record is replayed is refused, not dropped, so the player hears to try again.
+    if (!pacer_.admits(session, now)) return refusal.error(eREC_BossFightTooSoon);
 
     Database::Transaction tx(ctx_.storage.database());
     Sheet sheet = load(roleId);

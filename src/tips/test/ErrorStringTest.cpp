@@ -19,7 +19,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_NotEnoughGold; code <= eREC_PetError; ++code) named.insert(code);
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 62u);
+    named.insert(eREC_BossFightTooSoon);
+    EXPECT_EQ(named.size(), 63u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

@@ -129,7 +129,11 @@ TEST(FightService, AFightIsRecordedCreditedAndPaced) {
         ts.advance(1);
         ASSERT_TRUE(quiet(fight(p))) << "second " << s;
     }
-    EXPECT_TRUE(quiet(bossFight(p, 1, 0)));
+    // A map-boss challenge then is refused, not dropped: the client sends it only once.
+    auto early = bossFight(p, 1, 0);
+    EXPECT_EQ(TestClient::errorCode(early), "3065");
+    EXPECT_EQ(early.at("code"), 104);
+    EXPECT_TRUE(early.at("changes").empty());
     ts.advance(1);
     auto second = fight(p);
     ASSERT_EQ(TestClient::eventNames(second).front(), "Start_Battle");
@@ -137,9 +141,11 @@ TEST(FightService, AFightIsRecordedCreditedAndPaced) {
         TestClient::change(second, "battle").at("result").at("gold").get<int64_t>();
     const json secondMerge = TestClient::change(second, "roleMerge");
 
-    // Credited once each: entering again shows both fights' gains and no more.
+    // Credited once each: entering again shows both fights' gains and no more; the early
+    // challenge cost nothing.
     auto entered = reenter(ts, p);
     json role = TestClient::change(entered, "role");
+    EXPECT_EQ(role.at("bossChallengeNum"), 3);
     EXPECT_EQ(role.at("gold"), secondMerge.value("gold", json(goldAfterFirst)));
     EXPECT_EQ(role.at("gold").get<int64_t>(), goldAfterFirst + secondGold);
     EXPECT_EQ(TestClient::change(entered, "lastLoginMapId"), 0);
