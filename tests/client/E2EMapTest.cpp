@@ -14,6 +14,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
@@ -63,6 +64,13 @@ protected:
         }
         return out;
     }
+    // The level on the own fighter's panel.
+    static std::string ownLevelShown(engine::Node* battle) {
+        engine::Node* panel = battle->findDeep("Panel_player_left");
+        auto* label = dynamic_cast<engine::ui::TextAtlas*>(
+            panel ? panel->findDeep("battle_player0")->findDeep("Level_Label") : nullptr);
+        return label ? label->getString() : "";
+    }
     // The figure of the summary line that starts with prefix; -1 when there is none.
     static int figureAfter(const std::vector<std::string>& lines, const std::string& prefix) {
         for (const auto& line : lines)
@@ -102,7 +110,9 @@ TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {
     EXPECT_EQ(store->getColorSettings(1), 1);
     EXPECT_EQ(store->getColorSettings(2), 0);
 
-    // A quick battle on the first map, whose drops are all white.
+    // A quick battle on the first map: the white pieces are sold, the others kept; it
+    // lifts the new warrior some levels.
+    const int levelBefore = role->getLevel();
     const int quickLeft = role->getQuickBattleBuy();
     ASSERT_GT(quickLeft, 0);
     const int bagBefore = store->getEquipItemCount();
@@ -120,12 +130,24 @@ TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {
     EXPECT_EQ(lines.front(), "你在离线的 02:00:00 内");
     const int white = figureAfter(lines, "获得:白色装备 X");
     EXPECT_GT(white, 0);
+    int pieces = 0;
+    for (const char* quality : {"白", "绿", "蓝", "紫", "金"})
+        pieces += std::max(0, figureAfter(lines, std::string("获得:") + quality + "色装备 X"));
+    EXPECT_GT(pieces, white);
     EXPECT_EQ(figureAfter(lines, "其中，卖出装备:"), white);
     EXPECT_GT(figureAfter(lines, "卖出得到金币:"), 0);
-    EXPECT_EQ(store->getEquipItemCount(), bagBefore);
+    EXPECT_EQ(store->getEquipItemCount(), bagBefore + pieces - white);
     EXPECT_EQ(role->getQuickBattleBuy(), quickLeft - 1);
+    const int level = figureAfter(lines, "等级提升到:");
+    EXPECT_GT(level, levelBefore);
+    EXPECT_EQ(role->getLevel(), level);
     tapIn(summary, "Close_Button");
     EXPECT_FALSE(summary->isVisible());
+
+    // The next fight's panel shows the level the quick battle brought.
+    const size_t fightsSoFar = times("Start_Battle");
+    ASSERT_TRUE(waitFor([&] { return times("Start_Battle") > fightsSoFar; }));
+    EXPECT_EQ(ownLevelShown(battle), std::to_string(level));
 
     // The map choice: the first map open, the second locked.
     ASSERT_EQ(role->getBossId(), 1);

@@ -36,6 +36,18 @@ bool readTools(const json& list, const json& tools, std::vector<Drops::ToolChanc
     return true;
 }
 
+bool readWeights(const json& list, std::array<int64_t, Drops::kDropColours>& out) {
+    if (!list.is_array() || list.size() != out.size()) return false;
+    int64_t total = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (!list[i].is_number_integer()) return false;
+        out[i] = list[i].get<int64_t>();
+        if (out[i] < 0 || out[i] > 10000) return false;
+        total += out[i];
+    }
+    return total > 0;
+}
+
 json equipEntry(int templateId, int64_t serverId) {
     json entry = {
         {"equipId", templateId}, {"slot", 0},       {"strengthenLevel", 0},      {"locked", 0},
@@ -110,6 +122,13 @@ std::optional<Drops> Drops::fromJson(const json& drops, const json& equipment, c
         }
         Band band;
         band.minMapLevel = static_cast<int>(std::clamp<int64_t>(*minLevel, 0, 1000));
+        if (!readWeights(row.value("weights", json()), band.weights)) {
+            error = "battle_drops.equipment.bands: the band from map level " +
+                    std::to_string(band.minMapLevel) +
+                    " needs \"weights\", five whole numbers from 0 to 10000 (white to gold), "
+                    "not all 0";
+            return std::nullopt;
+        }
         for (const auto& id : row["templates"]) {
             if (!id.is_number_integer() || !out.equipment(id.get<int>())) {
                 error = "battle_drops.equipment.bands: template " + id.dump() +
@@ -137,25 +156,44 @@ const Drops::Template* Drops::equipment(int id) const {
     return it == templates_.end() ? nullptr : &it->second;
 }
 
+const Drops::Band* Drops::band(int mapLevel) const {
+    const Band* found = nullptr;
+    for (const auto& b : bands_) {
+        if (b.minMapLevel <= mapLevel) found = &b;
+    }
+    return found;
+}
+
 Drops::Roll Drops::roll(FightRandom& random, int mapLevel, bool boss, int occupation) const {
     Roll roll;
-    const Band* band = nullptr;
-    for (const auto& b : bands_) {
-        if (b.minMapLevel <= mapLevel) band = &b;
-    }
-    std::vector<int> fitting;
-    if (band) {
-        for (int id : band->templates) {
-            const int wanted = equipment(id)->occupation;
-            if (wanted == 0 || wanted == occupation) fitting.push_back(id);
+    const Band* from = band(mapLevel);
+    std::array<std::vector<int>, kDropColours> fitting;
+    int64_t total = 0;
+    if (from) {
+        for (int id : from->templates) {
+            const Template& t = *equipment(id);
+            if (t.color > static_cast<int>(kDropColours)) continue;
+            if (t.occupation == 0 || t.occupation == occupation) {
+                fitting[static_cast<size_t>(t.color - 1)].push_back(id);
+            }
+        }
+        for (size_t c = 0; c < kDropColours; ++c) {
+            if (!fitting[c].empty()) total += from->weights[c];
         }
     }
     const int64_t pieces = boss ? bossPieces_ : 1;
     const int64_t chance = boss ? bossChance_ : monsterChance_;
-    for (int64_t i = 0; i < pieces && !fitting.empty(); ++i) {
+    for (int64_t i = 0; i < pieces && total > 0; ++i) {
         if (!random.chance(chance)) continue;
-        roll.equips.push_back(fitting[static_cast<size_t>(
-            random.between(0, static_cast<int64_t>(fitting.size()) - 1))]);
+        int64_t pick = random.between(1, total);
+        for (size_t c = 0; c < kDropColours; ++c) {
+            if (fitting[c].empty()) continue;
+            pick -= from->weights[c];
+            if (pick > 0) continue;
+            roll.equips.push_back(fitting[c][static_cast<size_t>(
+                random.between(0, static_cast<int64_t>(fitting[c].size()) - 1))]);
+            break;
+        }
     }
     for (const auto& t : boss ? bossTools_ : monsterTools_) {
         if (random.chance(t.chance)) roll.tools[t.toolsId] += random.between(t.min, t.max);

@@ -29,8 +29,12 @@ public:
         int64_t chance = 0;
         int64_t min = 1, max = 1;
     };
+    // The colours a band drops by weight: white, green, blue, purple, gold. A piece of
+    // another colour in its templates never drops.
+    static constexpr size_t kDropColours = 5;
     struct Band {
         int minMapLevel = 0;
+        std::array<int64_t, kDropColours> weights{};
         std::vector<int> templates;
     };
     struct Roll {
@@ -54,7 +58,8 @@ public:
                                          const nlohmann::json& equipment,
                                          const nlohmann::json& tools, std::string& error);
 
-    // Pieces come from the band of the map's level and fit the class.
+    // Pieces come from the band of the map's level and fit the class; each piece's colour is
+    // drawn by the band's weights among the colours it has such pieces of.
     Roll roll(FightRandom& random, int mapLevel, bool boss, int occupation) const;
     // Equipment goes into the bag while it has room and its colour is not set to be sold;
     // the rest is sold at once for its template's price. Tools always fit.
@@ -62,6 +67,8 @@ public:
                 const std::function<int64_t()>& nextServerId, Loot& loot) const;
 
     const Template* equipment(int id) const;
+    // The band that drops on a map of this level; nullptr below every band.
+    const Band* band(int mapLevel) const;
 
 private:
     std::map<int, Template> templates_;

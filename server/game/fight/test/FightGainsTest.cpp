@@ -2,6 +2,12 @@
 // the gains of a stretch of time, and the pacing of fight answers.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "server/Service.h"
 #include "server/game/DailyReset.h"
 #include "server/game/fight/FightPacer.h"
 #include "server/game/fight/FightRandom.h"
@@ -120,8 +126,21 @@ TEST(FightGains, DropsFillTheBagUpToItsCapacityAndSellTheRest) {
     EXPECT_EQ(nextId, 101);
 }
 
+namespace {
+
+// The level of each equipment template, as the shipped table gives it.
+std::map<int, int64_t> templateLevels() {
+    std::ifstream in(mserver::Service::defaultConfigDir() / "equipment.json");
+    std::map<int, int64_t> levels;
+    for (const auto& row : json::parse(in)) levels[row.at("id")] = row.at("level");
+    return levels;
+}
+
+}  // namespace
+
 TEST(FightGains, DropsFitTheClassAndTheMapLevel) {
     const auto& drops = fightTables().drops;
+    const auto levels = templateLevels();
     FightRandom random(9);
     std::set<int> seen;
     size_t bossPieces = 0;
@@ -131,10 +150,59 @@ TEST(FightGains, DropsFitTheClassAndTheMapLevel) {
     }
     ASSERT_FALSE(seen.empty());
     for (int id : seen) {
-        EXPECT_TRUE(id / 100 == 22) << id;                        // the level-20 band
+        EXPECT_EQ(levels.at(id), 20) << id;                       // the level-20 band
         EXPECT_NE(drops.equipment(id)->occupation % 2, 1) << id;  // magician's or anyone's
     }
     EXPECT_EQ(bossPieces, 2u);
+}
+
+// On every band, first map to last: white and green come most, each colour less than the
+// one below it, and gold stays rare; so the auto-sell colours always have pieces to sell.
+TEST(FightGains, EveryBandDropsAMixThatThinsOutTowardsGold) {
+    const auto& drops = fightTables().drops;
+    const auto levels = templateLevels();
+    for (int mapLevel : {1, 5, 10, 20, 30, 40, 80}) {
+        SCOPED_TRACE("map level " + std::to_string(mapLevel));
+        const auto* band = drops.band(mapLevel);
+        ASSERT_TRUE(band);
+        FightRandom random(static_cast<uint64_t>(mapLevel));
+        std::array<int, 5> byColour{};
+        int pieces = 0;
+        std::set<int64_t> pieceLevels;
+        for (int i = 0; i < 4000; ++i) {
+            for (int id : drops.roll(random, mapLevel, true, 1 + i % 3).equips) {
+                const auto* t = drops.equipment(id);
+                ASSERT_TRUE(t && t->color >= 1 && t->color <= 5) << id;
+                ++byColour[static_cast<size_t>(t->color - 1)];
+                ++pieces;
+                pieceLevels.insert(levels.at(id));
+            }
+        }
+        ASSERT_EQ(pieces, 8000);            // a boss drops two pieces every time
+        EXPECT_EQ(pieceLevels.size(), 1u);  // the band's own level
+        for (size_t c = 1; c < byColour.size(); ++c) {
+            EXPECT_LT(byColour[c], byColour[c - 1]) << "colour " << c + 1;
+        }
+        EXPECT_GT(byColour[0] + byColour[1], pieces / 2);
+        EXPECT_GT(byColour[4], 0);
+        EXPECT_LT(byColour[4], pieces / 30);
+    }
+}
+
+TEST(FightGains, BandWeightsMustBeUsable) {
+    std::ifstream drops(mserver::Service::defaultConfigDir() / "battle_drops.json");
+    std::ifstream equipment(mserver::Service::defaultConfigDir() / "equipment.json");
+    std::ifstream tools(mserver::Service::defaultConfigDir() / "tools.json");
+    const json d = json::parse(drops), e = json::parse(equipment), t = json::parse(tools);
+    std::string error;
+    ASSERT_TRUE(Drops::fromJson(d, e, t, error)) << error;
+    for (const json& weights : {json(nullptr), json{1, 2, 3, 4}, json{0, 0, 0, 0, 0},
+                                json{100, 50, -1, 0, 0}, json{"9000", 1000, 0, 0, 0}}) {
+        json broken = d;
+        broken["equipment"]["bands"][1]["weights"] = weights;
+        EXPECT_FALSE(Drops::fromJson(broken, e, t, error)) << weights;
+        EXPECT_NE(error.find("from map level 10"), std::string::npos) << error;
+    }
 }
 
 TEST(FightGains, DailyCountsComeBackAtTheServersMidnight) {
