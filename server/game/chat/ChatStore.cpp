@@ -14,12 +14,6 @@ nlohmann::json messageJson(const ChatStore::Message& m) {
             {"time", m.time}};
 }
 
-nlohmann::json listJson(const std::deque<ChatStore::Message>& list) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const auto& m : list) out.push_back(messageJson(m));
-    return out;
-}
-
 }  // namespace
 
 bool ChatStore::acceptableText(std::string_view text) {
@@ -43,8 +37,8 @@ std::string ChatStore::dropNotice(std::string_view roleName, int mapIndex, int e
            std::to_string(equipId);
 }
 
-void ChatStore::keep(std::deque<Message>& list, Message message) {
-    list.push_back(std::move(message));
+void ChatStore::keep(std::deque<Kept>& list, Message message) {
+    list.push_back({++added_, std::move(message)});
     while (list.size() > kKept) list.pop_front();
 }
 
@@ -54,12 +48,22 @@ void ChatStore::addWorld(Message message) {
 
 void ChatStore::addSystemNotice(Message message) {
     message.type = SystemNotice;
-    keep(world_, message);
     keep(system_, std::move(message));
 }
 
 nlohmann::json ChatStore::toJson() const {
-    return {{"whole", listJson(world_)}, {"system", listJson(system_)}};
+    nlohmann::json whole = nlohmann::json::array();
+    nlohmann::json system = nlohmann::json::array();
+    auto w = world_.begin();
+    for (const auto& notice : system_) {
+        for (; w != world_.end() && w->order < notice.order; ++w) {
+            whole.push_back(messageJson(w->message));
+        }
+        whole.push_back(messageJson(notice.message));
+        system.push_back(messageJson(notice.message));
+    }
+    for (; w != world_.end(); ++w) whole.push_back(messageJson(w->message));
+    return {{"whole", std::move(whole)}, {"system", std::move(system)}};
 }
 
 }  // namespace mserver

@@ -9,9 +9,11 @@
 
 namespace mserver {
 
-// The chat of one game server, kept in memory: the latest world messages and system notices.
-// Every poll gets both lists whole, oldest first. A system notice goes to both lists, since
-// the world channel is where everything is shown; the system channel holds notices only.
+// The chat of one game server, kept in memory: the latest world messages and, apart from
+// them, the latest system notices, so that notices never push players' messages out. Every
+// poll gets both lists whole, oldest first. The world list shows the notices too, in the
+// order they came among the messages, since the world channel is where everything is shown;
+// the system channel holds notices only.
 class ChatStore {
 public:
     static constexpr size_t kKept = 50;
@@ -43,10 +45,15 @@ public:
     size_t systemCount() const { return system_.size(); }
 
 private:
-    static void keep(std::deque<Message>& list, Message message);
+    struct Kept {
+        uint64_t order = 0;
+        Message message;
+    };
+    void keep(std::deque<Kept>& list, Message message);
 
-    std::deque<Message> world_;
-    std::deque<Message> system_;
+    uint64_t added_ = 0;
+    std::deque<Kept> world_;
+    std::deque<Kept> system_;
 };
 
 }  // namespace mserver

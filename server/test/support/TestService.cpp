@@ -7,7 +7,7 @@
 
 #include "server/ServerLog.h"
 
-TestService::TestService() {
+TestService::TestService(std::filesystem::path configDir) : configDir_(std::move(configDir)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mora-server-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dataDir_ = pattern;
@@ -24,6 +24,7 @@ TestService::~TestService() {
 void TestService::startService() {
     mserver::Service::Options options;
     options.dataDir = dataDir_;
+    if (!configDir_.empty()) options.configDir = configDir_;
     options.lookupPort = 0;
     options.loginPort = 0;
     options.gamePorts = {0, 0};

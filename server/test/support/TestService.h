@@ -16,7 +16,8 @@ class TestService {
 public:
     static constexpr int64_t kNow = 1700000000;
 
-    TestService();
+    // configDir: the tables to run on; the shipped ones when empty.
+    explicit TestService(std::filesystem::path configDir = {});
     ~TestService();
 
     mserver::Service& service() { return *service_; }
@@ -41,6 +42,7 @@ private:
     void startService();
 
     std::filesystem::path dataDir_;
+    std::filesystem::path configDir_;
     std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNow);
     std::unique_ptr<mserver::Service> service_;
 };

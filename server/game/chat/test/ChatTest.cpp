@@ -2,8 +2,14 @@
 // text is checked as data, and a notable drop on a map becomes a system notice.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
+#include "server/Service.h"
 #include "server/game/chat/ChatStore.h"
 #include "server/storage/Storage.h"
 #include "server/test/support/TestService.h"
@@ -103,71 +109,128 @@ TEST(Chat, OnlyAnEnteredRoleChats) {
     EXPECT_EQ(TestClient::errorCode(stranger.call("getChatWorldMsg")), "3026");
 }
 
-TEST(Chat, AGoldPieceFromAMapBossBecomesANoticeInBothLists) {
-    TestService ts;
+namespace {
+
+// The shipped tables, with the level-40 band dropping only gold and purple pieces.
+std::filesystem::path goldAndPurpleTables(const std::filesystem::path& dir) {
+    std::filesystem::copy(mserver::Service::defaultConfigDir(), dir,
+                          std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "battle_drops.json");
+    json drops = json::parse(in);
+    in.close();
+    for (auto& band : drops["equipment"]["bands"]) {
+        if (band["minMapLevel"] == 40) band["weights"] = {0, 0, 0, 5000, 5000};
+    }
+    std::ofstream(dir / "battle_drops.json") << drops.dump();
+    return dir;
+}
+
+}  // namespace
+
+TEST(Chat, AGoldPieceBecomesANoticeThatLeavesPlayersMessagesInPlace) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mora-chat-tables-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    TestService ts(goldAndPurpleTables(dir));
     Player p = newPlayer(ts, "寻|宝");
     Player other = newPlayer(ts, "旁观者");
-    // Map 8 (level 40) drops gold pieces; its boss always drops two.
+    // Map 8 (level 40) is open; its boss always drops two pieces.
     ts.restart([&] {
         mserver::Storage storage(ts.dataDir() / "mora.sqlite3");
         auto row = storage.findRoleById(p.roleId);
         ASSERT_TRUE(row);
-        json record = json::parse(row->record);
+        json record = json::parse(row->record), state = json::parse(row->state);
         record["hp"] = 1000000;
         record["pAttack_min"] = 100000;
         record["pAttack_max"] = 100000;
         record["accuracy"] = 1000;
         record["bossId"] = 9;
+        state["tools"] = {{{"toolsId", 1031}, {"quantity", 80}}};
         row->record = record.dump();
+        row->state = state.dump();
         storage.saveRole(*row);
     });
     ts.enterGame(p.game, p.name);
     ts.enterGame(other.game, other.name);
-    auto won = p.game->callPackage(
-        104, "{\n\"role_id\":" + std::to_string(p.roleId) + ",\n\"map_id\":9,\n\"type\":0\n}\n");
-    json result = TestClient::change(won, "battle").at("result");
-    ASSERT_EQ(result.at("winTeam"), 0);
-    std::vector<int> pieces;
-    for (const char* list : {"equips", "sold"})
-        for (const auto& piece : result.at(list)) pieces.push_back(piece.at("equipId"));
-    ASSERT_EQ(pieces.size(), 2u);
+    other.game->call("sendChatMsg", {{"text", "有人组队吗"}});
+
+    std::map<int, int> colours;
+    std::ifstream equipment(dir / "equipment.json");
+    for (const auto& row : json::parse(equipment)) colours[row.at("id")] = row.at("color");
+
+    // Boss after boss, until more gold pieces fell than a list keeps.
+    std::vector<int> gold;
+    int purple = 0;
+    for (int fight = 0; fight < 80 && gold.size() <= mserver::ChatStore::kKept; ++fight) {
+        ts.advance(600);
+        auto won = p.game->callPackage(104, "{\n\"role_id\":" + std::to_string(p.roleId) +
+                                                ",\n\"map_id\":9,\n\"type\":1\n}\n");
+        json result = TestClient::change(won, "battle").at("result");
+        ASSERT_EQ(result.at("winTeam"), 0);
+        for (const char* list : {"equips", "sold"}) {
+            for (const auto& piece : result.at(list)) {
+                const int id = piece.at("equipId");
+                if (colours.at(id) == 5)
+                    gold.push_back(id);
+                else
+                    ++purple;
+            }
+        }
+    }
+    ASSERT_GT(gold.size(), mserver::ChatStore::kKept);
+    ASSERT_GT(purple, 0);
 
     json chat = poll(other);
-    ASSERT_EQ(chat.at("system").size(), 2u);
-    EXPECT_EQ(chat.at("whole"), chat.at("system"));
-    for (size_t i = 0; i < 2; ++i) {
-        const json& notice = chat.at("system")[i];
-        EXPECT_EQ(notice.at("msgType"), 3);
-        EXPECT_EQ(notice.at("senderRoleId"), p.roleId);
+    const json& notices = chat.at("system");
+    ASSERT_EQ(notices.size(), mserver::ChatStore::kKept);
+    const size_t first = gold.size() - mserver::ChatStore::kKept;
+    for (size_t i = 0; i < notices.size(); ++i) {
+        EXPECT_EQ(notices[i].at("msgType"), 3);
+        EXPECT_EQ(notices[i].at("senderRoleId"), p.roleId);
         // The bar of the name would cut its fields: it goes as a full-width one.
-        EXPECT_EQ(notice.at("msg"), "5|寻｜宝|9|" + std::to_string(pieces[i]));
+        EXPECT_EQ(notices[i].at("msg"), "5|寻｜宝|9|" + std::to_string(gold[first + i]));
     }
-
-    // An ordinary fight on the first map drops nothing of that colour.
-    ts.advance(600);
-    for (int i = 0; i < 5; ++i) {
-        p.game->call("setBattle", {{"mapType", 0}, {"mapIndex", 0}});
-        ts.advance(600);
-    }
-    EXPECT_EQ(poll(other).at("system").size(), 2u);
+    // Purple pieces made none; the player's message is still there, before the notices.
+    const json& whole = chat.at("whole");
+    ASSERT_EQ(whole.size(), mserver::ChatStore::kKept + 1);
+    EXPECT_EQ(whole[0].at("msg"), "有人组队吗");
+    EXPECT_EQ(json(std::vector<json>(whole.begin() + 1, whole.end())), notices);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ChatStore, KeepsTheLatestFiftyOfEachList) {
     mserver::ChatStore store;
-    for (int i = 0; i < 60; ++i) {
+    auto say = [&](int i) {
         mserver::ChatStore::Message m;
         m.name = "甲";
         m.msg = std::to_string(i);
         m.time = i;
         store.addWorld(m);
-    }
-    mserver::ChatStore::Message notice;
-    notice.msg = mserver::ChatStore::dropNotice("乙", 0, 2411);
-    store.addSystemNotice(notice);
+    };
+    auto notice = [&](int i) {
+        mserver::ChatStore::Message m;
+        m.name = "系统";
+        m.msg = mserver::ChatStore::dropNotice("乙", 0, 2411);
+        m.time = i;
+        store.addSystemNotice(m);
+    };
+    // Sixty messages, then sixty notices, then one more message.
+    for (int i = 0; i < 60; ++i) say(i);
+    for (int i = 60; i < 120; ++i) notice(i);
+    say(120);
     json chat = store.toJson();
-    ASSERT_EQ(chat.at("whole").size(), mserver::ChatStore::kKept);
-    EXPECT_EQ(chat.at("whole")[0].at("msg"), "11");
-    EXPECT_EQ(chat.at("whole").back().at("msg"), "5|乙|1|2411");
-    EXPECT_EQ(chat.at("whole").back().at("msgType"), 3);
-    ASSERT_EQ(chat.at("system").size(), 1u);
+    const json& whole = chat.at("whole");
+    ASSERT_EQ(whole.size(), 2 * mserver::ChatStore::kKept);
+    // The oldest ten of each went; the remaining messages keep their place before the
+    // notices that came after them.
+    EXPECT_EQ(whole[0].at("msg"), "11");
+    EXPECT_EQ(whole[48].at("msg"), "59");
+    EXPECT_EQ(whole[49].at("time"), 70);
+    EXPECT_EQ(whole[49].at("msgType"), 3);
+    EXPECT_EQ(whole[98].at("time"), 119);
+    EXPECT_EQ(whole.back().at("msg"), "120");
+    const json& system = chat.at("system");
+    ASSERT_EQ(system.size(), mserver::ChatStore::kKept);
+    EXPECT_EQ(system[0].at("time"), 70);
+    for (const auto& n : system) EXPECT_EQ(n.at("msg"), "5|乙|1|2411");
 }
