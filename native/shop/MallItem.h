@@ -10,7 +10,9 @@ namespace mora {
 
 class MallItem : public engine::Ref {
 public:
-    // A row of res/config/mall.json; texts and quality default to the tools row's.
+    // A row of res/config/mall.json; texts and quality default to the tools row's. A row
+    // without a positive daily limit, or with a negative price, is unusable: the purchase
+    // popup counts down from the limit, and the service sells no such row either.
     static engine::RefPtr<MallItem> fromConfig(const Json& row, const ToolsItem* tools) {
         if (!row.is_object()) return nullptr;
         engine::RefPtr<MallItem> m(new MallItem());
@@ -25,7 +27,7 @@ public:
                   JsonRead::field(row, "quality", m->quality_) &&
                   JsonRead::field(row, "price", m->price_) &&
                   JsonRead::field(row, "buyLimit", m->buyLimit_);
-        if (!ok || m->mallItemId_ <= 0) return nullptr;
+        if (!ok || m->mallItemId_ <= 0 || m->buyLimit_ < 1 || m->price_ < 0) return nullptr;
         return m;
     }
 
@@ -35,7 +37,7 @@ public:
     int getQuality() const { return quality_; }
     // Gems each.
     int getPrice() const { return price_; }
-    // Purchases allowed per day; 0 = no limit.
+    // Purchases allowed per day, at least 1.
     int getBuyLimit() const { return buyLimit_; }
 
 private:

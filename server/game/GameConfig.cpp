@@ -1,5 +1,7 @@
 #include "server/game/GameConfig.h"
 
+#include <algorithm>
+
 #include "server/game/StoredJson.h"
 
 namespace mserver {
@@ -67,6 +69,21 @@ std::optional<GameConfig> GameConfig::load(const std::filesystem::path& dir, std
         error = "levelexp.json has no level 1";
         return std::nullopt;
     }
+
+    // Without a catalogue the mall sells nothing; the rest of the game still plays.
+    auto mall = loadTable(dir, "mall");
+    for (const auto& row : mall ? *mall : json::array()) {
+        auto id = intField(row, "id");
+        auto price = intField(row, "price");
+        auto limit = intField(row, "buyLimit");
+        if (!id || !price || !limit || *id <= 0 || *id > INT32_MAX || *price < 0 ||
+            *price > INT32_MAX || *limit < 1 || *limit > INT32_MAX ||
+            config.mallOffer(static_cast<int>(*id))) {
+            continue;
+        }
+        config.mall_.push_back(
+            {static_cast<int>(*id), static_cast<int>(*price), static_cast<int>(*limit)});
+    }
     return config;
 }
 
@@ -79,6 +96,12 @@ const std::vector<GameConfig::Skill>& GameConfig::startingSkills(int occupation)
 const GameConfig::SkillLevel* GameConfig::skillLevel(int id) const {
     auto it = skillLevels_.find(id);
     return it == skillLevels_.end() ? nullptr : &it->second;
+}
+
+const GameConfig::MallOffer* GameConfig::mallOffer(int id) const {
+    auto it = std::find_if(mall_.begin(), mall_.end(),
+                           [id](const MallOffer& offer) { return offer.id == id; });
+    return it == mall_.end() ? nullptr : &*it;
 }
 
 std::optional<int64_t> GameConfig::expToNext(int level) const {

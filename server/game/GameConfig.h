@@ -11,7 +11,7 @@
 namespace mserver {
 
 // The rules the service takes from the client's static tables under res/config: the
-// experience of each level, the skills and the maps.
+// experience of each level, the skills, the maps and the mall's catalogue.
 class GameConfig {
 public:
     struct Skill {
@@ -30,6 +30,13 @@ public:
         bool active = true;
     };
 
+    // One catalogue entry: a tools item sold for gems, at most buyLimit a day per role.
+    struct MallOffer {
+        int id = 0;  // the tools id
+        int price = 0;
+        int buyLimit = 1;
+    };
+
     // Empty when a table the service needs is missing or broken; error says which.
     static std::optional<GameConfig> load(const std::filesystem::path& dir, std::string& error);
 
@@ -40,6 +47,10 @@ public:
     // Experience needed to leave the level; empty outside the table.
     std::optional<int64_t> expToNext(int level) const;
     int mapCount() const { return mapCount_; }
+    // In table order; rows without a positive limit or with a negative price are left out.
+    const std::vector<MallOffer>& mall() const { return mall_; }
+    // nullptr for an id the catalogue does not sell.
+    const MallOffer* mallOffer(int id) const;
 
     // The rows of dir/<name>.json, which must be a JSON array.
     static std::optional<nlohmann::json> loadTable(const std::filesystem::path& dir,
@@ -50,6 +61,7 @@ private:
     std::map<int, SkillLevel> skillLevels_;
     std::map<int, int64_t> expToNext_;
     int mapCount_ = 0;
+    std::vector<MallOffer> mall_;
 };
 
 }  // namespace mserver

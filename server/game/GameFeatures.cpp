@@ -4,6 +4,7 @@
 #include "server/game/fight/FightFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
+#include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
 
 namespace mserver {
@@ -14,6 +15,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<SkillFeature>(context);
     add<FightFeature>(context);
     add<ChatFeature>(context);
+    add<MallFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

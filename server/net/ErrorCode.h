@@ -43,6 +43,7 @@ constexpr int eREC_MapNotExist = 2010;
 constexpr int eREC_NotEnoughGold = 3000;
 constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
+constexpr int eREC_ItemNotDefined = 3018;
 // A skill at its top level, or a line the role has not learned.
 constexpr int eREC_SkillCannotRise = 3029;
 constexpr int eREC_ItemNotEnough = 3020;
@@ -55,5 +56,7 @@ constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
 // A map-boss challenge while the last fight's record is still being replayed.
 constexpr int eREC_BossFightTooSoon = 3065;
+// More of a mall item than the role may still buy today (buyItem).
+constexpr int eREC_BuyLimitReached = 3080;
 
 }  // namespace mserver::ErrorCode

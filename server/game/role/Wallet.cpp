@@ -1,0 +1,22 @@
+#include "server/game/role/Wallet.h"
+
+#include "server/game/StoredJson.h"
+
+namespace mserver {
+
+std::optional<int64_t> Wallet::cost(int64_t unitPrice, int64_t count) {
+    int64_t total = 0;
+    if (unitPrice < 0 || count < 0 || __builtin_mul_overflow(unitPrice, count, &total)) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+bool Wallet::spendGems(nlohmann::json& record, int64_t amount) {
+    const int64_t held = StoredJson::integer(record, "gem");
+    if (amount < 0 || held < amount) return false;
+    record["gem"] = held - amount;
+    return true;
+}
+
+}  // namespace mserver
