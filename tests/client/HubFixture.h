@@ -21,6 +21,7 @@
 #include "src/game/battle/BattleLayer.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/RichTipsLayer.h"
+#include "tests/client/RichToasts.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/HeadlessRender.h"
@@ -114,19 +115,7 @@ protected:
     }
 
     // The texts of the rich toasts queued or on screen, oldest first.
-    static std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        RichTipsLayer* layer = RichTipsLayer::current();
-        if (!layer) return out;
-        for (const auto& box : layer->getChildren()) {
-            std::string whole;
-            for (const auto& child : box->getChildren())
-                if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
-                    for (const auto& e : rich->getElements()) whole += e.text;
-            out.push_back(whole);
-        }
-        return out;
-    }
+    static std::vector<std::string> toasts() { return shownToastTexts(); }
 
     engine::test::TestApp app;
     FakeServer server;

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/BattleLayerFixture.h"
+#include "tests/client/RichToasts.h"
 
 namespace battletest {
 
@@ -41,11 +42,7 @@ protected:
     static void role(const Json& fields) { apply({change("roleMerge", fields)}); }
 
     // A tap on the widget of that name below root (names repeat across screens).
-    void tapIn(engine::Node* root, const std::string& name) {
-        engine::Node* node = root->getName() == name ? root : root->findDeep(name);
-        ASSERT_TRUE(node) << name;
-        tapNode(node);
-    }
+    void tapIn(engine::Node* root, const std::string& name) { app.tapIn(root, name); }
     void tapNode(engine::Node* node) {
         ASSERT_TRUE(node);
         app.pressAt(engine::test::TestApp::centreOf(node));
@@ -64,19 +61,7 @@ protected:
     }
 
     // The texts of the rich toasts on screen, oldest first.
-    static std::vector<std::string> richTips() {
-        std::vector<std::string> out;
-        mora::RichTipsLayer* layer = mora::RichTipsLayer::current();
-        if (!layer) return out;
-        for (const auto& box : layer->getChildren()) {
-            std::string text;
-            for (const auto& child : box->getChildren())
-                if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
-                    for (const auto& e : rich->getElements()) text += e.text;
-            out.push_back(text);
-        }
-        return out;
-    }
+    static std::vector<std::string> richTips() { return mora::test::shownToastTexts(); }
 };
 
 }  // namespace battletest

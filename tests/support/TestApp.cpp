@@ -176,6 +176,17 @@ bool TestApp::tap(const std::string& name) {
     return true;
 }
 
+bool TestApp::tapIn(const Node* root, const std::string& name) {
+    const Node* n = !root ? nullptr : root->getName() == name ? root : root->findDeep(name);
+    if (!n) {
+        ADD_FAILURE() << "no node named '" << name << "' below '" << (root ? root->getName() : "")
+                      << "'";
+        return false;
+    }
+    touchAt(centreOf(n));
+    return true;
+}
+
 bool TestApp::press(const std::string& name) {
     Node* n = find(name);
     if (!n) {

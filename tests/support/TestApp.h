@@ -63,6 +63,8 @@ public:
 
     // Input through the real dispatcher. tap/press fail the test when the node is missing.
     bool tap(const std::string& name);
+    // The same for the node of that name at or below root (names repeat across screens).
+    bool tapIn(const Node* root, const std::string& name);
     bool press(const std::string& name);
     void pressAt(Vec2 worldPoint);
     void moveBy(Vec2 delta);
