@@ -28,6 +28,8 @@
 #include "src/game/chat/ChatWholeLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/family/FamilyDataHandler.h"
+#include "src/game/shop/ShopDataHandler.h"
+#include "src/game/shop/ShopItemLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
@@ -163,7 +165,7 @@ void MainScene::bindButtons() {
         {"Newcomer_Button", nullptr},
         {"Package_Button", nullptr},
         {"Skill_Button", nullptr},
-        {"Shop_Button", nullptr},
+        {"Shop_Button", &MainScene::onShop},
         {"Setting_Button", nullptr},
         {"Mail_Button", nullptr},
         {"Tripod_Button", nullptr},
@@ -441,6 +443,12 @@ void MainScene::onBattle() {
 
 void MainScene::onNotOpenYet() {
     showRichTips(tipsType::System, "暂未开放");
+}
+
+void MainScene::onShop() {
+    // The mall opens at once and takes the purchases left when the answer comes.
+    if (ShopDataHandler* shop = shopHandler.get()) shop->requestOpenShop();
+    addChild(ShopItemLayer::create());
 }
 
 void MainScene::onArena() {

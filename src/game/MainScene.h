@@ -110,6 +110,7 @@ private:
     void onPkMap();
     void onBattle();
     void onNotOpenYet();
+    void onShop();
     void onArena();
     void onSoul();
     void onGuild();

@@ -67,6 +67,7 @@ constexpr std::array errorTexts{
     ErrorText{eREC_NoQuickBattle, "快速战斗次数不足"},
     ErrorText{eREC_SkillCannotRise, "该技能已达上限或尚未学会"},
     ErrorText{eREC_BossFightTooSoon, "本场战斗尚未结束，请稍后再挑战BOSS"},
+    ErrorText{eREC_BuyLimitReached, "超出今日可购买数量"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

@@ -80,6 +80,7 @@ inline constexpr int eREC_NoFreeBossChallenge = 3027;
 inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
 inline constexpr int eREC_BossFightTooSoon = 3065;
+inline constexpr int eREC_BuyLimitReached = 3080;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

@@ -20,7 +20,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert(eREC_BossFightTooSoon);
-    EXPECT_EQ(named.size(), 63u);
+    named.insert(eREC_BuyLimitReached);
+    EXPECT_EQ(named.size(), 64u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
