@@ -180,6 +180,73 @@ void TranscodingSend::soulAllResolve(int grade) {
     send("soulAllResolve", {{"grade", grade}});
 }
 
+void TranscodingSend::openFamily() {
+    send("openFamily", Json::object());
+}
+void TranscodingSend::getAllFamilyInfo() {
+    send("getAllFamilyInfo", Json::object());
+}
+void TranscodingSend::createFamily(const std::string& familyName) {
+    send("createFamily", {{"name", familyName}});
+}
+void TranscodingSend::joinFamily(int familyId) {
+    send("joinFamily", {{"familyId", familyId}});
+}
+void TranscodingSend::upgradeFamily() {
+    send("upgradeFamily", Json::object());
+}
+void TranscodingSend::changeFamilyNotice(int noticeType, const std::string& msg) {
+    send("changeFamilyNotice", {{"noticeType", noticeType}, {"msg", msg}});
+}
+void TranscodingSend::dissolveFamily() {
+    send("dissolveFamily", Json::object());
+}
+void TranscodingSend::operateFamily(int roleId, int operateType) {
+    send("operateFamily", {{"roleId", roleId}, {"operateType", operateType}});
+}
+void TranscodingSend::getFamilyMemberInfo() {
+    send("getFamilyMemberInfo", Json::object());
+}
+void TranscodingSend::getFamilyApplyerList() {
+    send("getFamilyApplyerList", Json::object());
+}
+void TranscodingSend::openFamilyShop() {
+    send("openFamilyShop", Json::object());
+}
+void TranscodingSend::buyFamilyShopItem(int itemId) {
+    send("buyFamilyShopItem", {{"itemId", itemId}});
+}
+void TranscodingSend::refreshFamilyShop() {
+    send("refreshFamilyShop", Json::object());
+}
+void TranscodingSend::openFamilyCard() {
+    send("openFamilyCard", Json::object());
+}
+void TranscodingSend::getFamilyGem(bool freeTag) {
+    send("getFamilyGem", {{"freeTag", freeTag}});
+}
+void TranscodingSend::buyFamilyBatTimes() {
+    send("buyFamilyBatTimes", Json::object());
+}
+void TranscodingSend::getFamilyBossBox() {
+    send("getFamilyBossBox", Json::object());
+}
+void TranscodingSend::familyBattleInit() {
+    send("familyBattleInit", Json::object());
+}
+void TranscodingSend::familyBattleApply(int city) {
+    send("familyBattleApply", {{"city", city}});
+}
+void TranscodingSend::familyBattleJoin() {
+    send("familyBattleJoin", Json::object());
+}
+void TranscodingSend::familyBattleGetPay() {
+    send("familyBattleGetPay", Json::object());
+}
+void TranscodingSend::familyBattleGetDate() {
+    send("familyBattleGetDate", Json::object());
+}
+
 void TranscodingSend::getChatWorldMsg() {
     send("getChatWorldMsg", Json::object());
 }
@@ -188,12 +255,6 @@ void TranscodingSend::sendChatMsg(const std::string& text) {
 }
 void TranscodingSend::openMail() {
     send("openMail", Json::object());
-}
-void TranscodingSend::openFamily() {
-    send("openFamily", Json::object());
-}
-void TranscodingSend::getAllFamilyInfo() {
-    send("getAllFamilyInfo", Json::object());
 }
 void TranscodingSend::openLuckAward() {
     send("openLuckAward", Json::object());

@@ -89,13 +89,37 @@ public:
     void expandSoulPackage();
     void soulAllResolve(int grade);
 
+    // Family. Texts go as typed; noticeType 1 announcement, 2 declaration; operateType as
+    // mora::familyOperateType; freeTag true the family-wide gem share, false the own one.
+    void openFamily();
+    void getAllFamilyInfo();
+    void createFamily(const std::string& familyName);
+    void joinFamily(int familyId);
+    void upgradeFamily();
+    void changeFamilyNotice(int noticeType, const std::string& msg);
+    void dissolveFamily();
+    void operateFamily(int roleId, int operateType);
+    void getFamilyMemberInfo();
+    void getFamilyApplyerList();
+    void openFamilyShop();
+    void buyFamilyShopItem(int itemId);
+    void refreshFamilyShop();
+    void openFamilyCard();
+    void getFamilyGem(bool freeTag);
+    void buyFamilyBatTimes();
+    void getFamilyBossBox();
+    void familyBattleInit();
+    // city 1..3.
+    void familyBattleApply(int city);
+    void familyBattleJoin();
+    void familyBattleGetPay();
+    void familyBattleGetDate();
+
     // Openings of other features the hub calls.
     void getChatWorldMsg();
     // A world message, the player's text as typed.
     void sendChatMsg(const std::string& text);
     void openMail();
-    void openFamily();
-    void getAllFamilyInfo();
     void openLuckAward();
     void getStartActivityState();
     void getOpenActData();

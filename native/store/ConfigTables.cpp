@@ -95,6 +95,10 @@ EquipItem* ConfigTables::equipById(int equipId) {
     return byId(equipment_, "equipment", &EquipItem::getEquipId, equipId);
 }
 
+FamilyConfig* ConfigTables::familyByLevel(int level) {
+    return byId(family_, "family", &FamilyConfig::getLevel, level);
+}
+
 const std::vector<engine::RefPtr<SoulItem>>& ConfigTables::souls() {
     if (!souls_) {
         souls_ = readRecords<SoulItem>("dict_soul");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "native/equip/EquipItem.h"
+#include "native/family/FamilyConfig.h"
 #include "native/shop/MallItem.h"
 #include "native/shop/VipXmlData.h"
 #include "native/skill/BuffItem.h"
@@ -48,6 +49,7 @@ public:
     const std::vector<engine::RefPtr<MallItem>>& mall();
     // Ordered by level from 0.
     const std::vector<engine::RefPtr<VipXmlData>>& vip();
+    FamilyConfig* familyByLevel(int level);
 
 private:
     template <class Row, class Parse>
@@ -70,6 +72,7 @@ private:
     std::optional<std::vector<PkMapRow>> pkMaps_;
     std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
     std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
+    std::optional<std::map<int, engine::RefPtr<FamilyConfig>>> family_;
 };
 
 }  // namespace mora

@@ -1,6 +1,6 @@
 #pragma once
-// Changes that only put their value into one field of the store: a number, a text, or a list
-// of records that replaces the one held.
+// Changes that only put their value into one field of the store: a number, a text, a record,
+// or a list of records that replaces the one held.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,19 @@ public:
         std::vector<engine::RefPtr<Record>> records;
         if (!JsonRead::list(value, make, records)) return false;
         out.apply = [records, field](GlobalData& g) { g.*field = records; };
+        return true;
+    }
+
+    // One record made by `make`; null empties the field.
+    template <class Record, class Make>
+    static bool record(Json& value, Make make, engine::RefPtr<Record> GlobalData::*field,
+                       StoreChanges::Change& out) {
+        engine::RefPtr<Record> made;
+        if (!value.is_null()) {
+            made = make(value);
+            if (!made) return false;
+        }
+        out.apply = [made, field](GlobalData& g) { g.*field = made; };
         return true;
     }
 };

@@ -1,6 +1,7 @@
 #include "native/store/GlobalData.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "engine/core/UserDefault.h"
@@ -260,6 +261,17 @@ std::optional<std::string> GlobalData::getPKMapName(int index) const {
 
 VipXmlData* GlobalData::getVipXmlData(int level) const {
     return findBy(config_.vip(), &VipXmlData::getLevel, level);
+}
+
+FamilyConfig* GlobalData::getFamilyConfigInXml(int index) const {
+    if (index < 0 || index == INT_MAX) return nullptr;
+    return config_.familyByLevel(index + 1);
+}
+
+std::optional<int> GlobalData::getFamilyLimitCountByLevel(int level) const {
+    const FamilyConfig* row = config_.familyByLevel(level);
+    if (!row) return std::nullopt;
+    return row->getLimitCount();
 }
 
 }  // namespace mora

@@ -22,6 +22,12 @@
 #include "native/battle/OfflineData.h"
 #include "native/chat/ChatItem.h"
 #include "native/equip/EquipItem.h"
+#include "native/family/FamilyCard.h"
+#include "native/family/FamilyConfig.h"
+#include "native/family/FamilyItem.h"
+#include "native/family/FamilyMemberItem.h"
+#include "native/family/FamilyShopShowItem.h"
+#include "native/family/RoleGuardInfo.h"
 #include "native/login/GameServerData.h"
 #include "native/role/RoleData.h"
 #include "native/shop/HadBuyItem.h"
@@ -216,6 +222,27 @@ public:
     int getHadBuyItemListSize() const { return static_cast<int>(hadBuy_.size()); }
     HadBuyItem* getHadBuyItem(int index) const { return at(hadBuy_, index); }
 
+    // --- Family ---
+    int getFamilyListSize() const { return static_cast<int>(familyList_.size()); }
+    FamilyItem* getFamilyItem(int index) const { return at(familyList_, index); }
+    // The own family after "Open_Family"; nullptr before, and for a role without one.
+    FamilyItem* getMyFamilyItem() const { return myFamily_.get(); }
+    int getFamilyMemberListSize() const { return static_cast<int>(familyMembers_.size()); }
+    FamilyMemberItem* getFamilyMemberItem(int index) const { return at(familyMembers_, index); }
+    int getFamilyApplyerListSize() const { return static_cast<int>(familyApplyers_.size()); }
+    FamilyMemberItem* getFamilyApplyerItem(int index) const { return at(familyApplyers_, index); }
+    int getFamilyShopShowListSize() const { return static_cast<int>(familyShop_.size()); }
+    FamilyShopShowItem* getFamilyShopShowItem(int index) const { return at(familyShop_, index); }
+    // nullptr until the family card or the guard counters came.
+    FamilyCard* getMyFamilyCard() const { return familyCard_.get(); }
+    RoleGuardInfo* getRoleGuardInfo() const { return roleGuard_.get(); }
+    // The row of family level index + 1.
+    FamilyConfig* getFamilyConfigInXml(int index) const;
+    // Empty for a level the table lacks.
+    std::optional<int> getFamilyLimitCountByLevel(int level) const;
+    // The contribution left after the last family-shop purchase.
+    int getMyFamilyContribute() const { return familyContribute_; }
+
     // --- VIP ---
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
     VipXmlData* getVipXmlData(int level) const;
@@ -294,6 +321,16 @@ private:
 
     friend class ShopChanges;
     std::vector<engine::RefPtr<HadBuyItem>> hadBuy_;
+
+    friend class FamilyChanges;
+    std::vector<engine::RefPtr<FamilyItem>> familyList_;
+    engine::RefPtr<FamilyItem> myFamily_;
+    std::vector<engine::RefPtr<FamilyMemberItem>> familyMembers_;
+    std::vector<engine::RefPtr<FamilyMemberItem>> familyApplyers_;
+    std::vector<engine::RefPtr<FamilyShopShowItem>> familyShop_;
+    engine::RefPtr<FamilyCard> familyCard_;
+    engine::RefPtr<RoleGuardInfo> roleGuard_;
+    int familyContribute_ = 0;
 };
 
 }  // namespace mora

@@ -4,6 +4,7 @@
 #include "native/battle/BattleChanges.h"
 #include "native/chat/ChatChanges.h"
 #include "native/equip/EquipChanges.h"
+#include "native/family/FamilyChanges.h"
 #include "native/login/LoginChanges.h"
 #include "native/role/RoleChanges.h"
 #include "native/shop/ShopChanges.h"
@@ -30,6 +31,7 @@ const ChangeReaderTable& readers() {
         ArenaChanges::addReaders(t);
         ChatChanges::addReaders(t);
         ShopChanges::addReaders(t);
+        FamilyChanges::addReaders(t);
         return t;
     }();
     return table;
