@@ -190,9 +190,9 @@ bool Service::Impl::start() {
             auto row = storage->ensureGameServer(static_cast<int>(i + 1), serverName(i),
                                                  newest ? 0 : 1, options.clock());
             GameServerInfo info{row.serverId, row.name, row.status, "", row.openedAt};
-            auto server = std::make_unique<GameServer>(
-                GameContext{*storage, sessions, *config, *names, options.clock, info,
-                            options.maxPlayersPerServer, *battle, fightSeed + i});
+            auto server = std::make_unique<GameServer>(GameContext{
+                *storage, sessions, *config, *names, options.clock, info,
+                options.maxPlayersPerServer, *battle, fightSeed + i, options.configDir});
             auto listener = std::make_unique<TcpListener>(*io, *server);
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 #include "server/Clock.h"
 #include "server/game/GameServerInfo.h"
@@ -26,6 +27,8 @@ struct GameContext {
     size_t maxPlayers;
     const BattleTables& battle;
     uint64_t fightSeed;
+    // The static tables under res/config; a feature reads its own from there.
+    std::filesystem::path configDir;
 };
 
 }  // namespace mserver

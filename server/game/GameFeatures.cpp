@@ -1,6 +1,7 @@
 #include "server/game/GameFeatures.h"
 
 #include "server/game/chat/ChatFeature.h"
+#include "server/game/family/FamilyFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
@@ -16,6 +17,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<FightFeature>(context);
     add<ChatFeature>(context);
     add<MallFeature>(context);
+    add<FamilyFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -58,5 +58,13 @@ constexpr int eREC_QuickBattleUsedUp = 3028;
 constexpr int eREC_BossFightTooSoon = 3065;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
+// The family's refusals: the role is in a family already (founding a second one, applying
+// anywhere, the own family included); the name is taken; the name breaks the rules; the
+// family has no room; the role applied there already.
+constexpr int eREC_FamilyAlreadyJoined = 3110;
+constexpr int eREC_FamilyNameTaken = 3111;
+constexpr int eREC_FamilyNameInvalid = 3112;
+constexpr int eREC_FamilyFull = 3113;
+constexpr int eREC_FamilyAlreadyApplied = 3114;
 
 }  // namespace mserver::ErrorCode

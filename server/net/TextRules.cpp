@@ -50,6 +50,14 @@ bool TextRules::validUtf8(std::string_view text) {
     return true;
 }
 
+bool TextRules::hasControlCharacters(std::string_view text) {
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return true;
+    }
+    return false;
+}
+
 size_t TextRules::characters(std::string_view text) {
     size_t count = 0;
     for (char c : text) {
@@ -69,12 +77,7 @@ bool TextRules::accountName(std::string_view name) {
 
 bool TextRules::password(std::string_view password) {
     if (password.size() < kMinPassword || password.size() > kMaxPassword) return false;
-    if (!validUtf8(password)) return false;
-    for (char c : password) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) return false;
-    }
-    return true;
+    return validUtf8(password) && !hasControlCharacters(password);
 }
 
 bool TextRules::roleName(std::string_view name) {
@@ -85,6 +88,13 @@ bool TextRules::roleName(std::string_view name) {
         if (forbiddenInName(static_cast<unsigned char>(c))) return false;
     }
     return true;
+}
+
+bool TextRules::familyName(std::string_view name) {
+    if (!validUtf8(name)) return false;
+    const size_t chars = characters(name);
+    return chars >= kMinFamilyNameChars && chars <= kMaxFamilyNameChars &&
+           !hasControlCharacters(name);
 }
 
 }  // namespace mserver

@@ -49,6 +49,43 @@ CREATE TABLE sequences(
   name TEXT PRIMARY KEY,
   next_value INTEGER NOT NULL);
 )sql",
+    // Families, their members (a role belongs to one family at most) and the applications
+    // waiting for the officers. The guard and war columns belong to those features.
+    R"sql(
+CREATE TABLE families(
+  family_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  server_id INTEGER NOT NULL REFERENCES game_servers(server_id),
+  name TEXT NOT NULL,
+  level INTEGER NOT NULL DEFAULT 1,
+  experience INTEGER NOT NULL DEFAULT 0,
+  declaration TEXT NOT NULL DEFAULT '',
+  announcement TEXT NOT NULL DEFAULT '',
+  guard_boss INTEGER NOT NULL DEFAULT 1,
+  guard_blood INTEGER NOT NULL DEFAULT 0,
+  guard_box INTEGER NOT NULL DEFAULT 0,
+  war_city INTEGER NOT NULL DEFAULT 0,
+  war_actors TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  UNIQUE(server_id, name));
+CREATE INDEX families_by_standing ON families(server_id, level DESC, experience DESC, created_at);
+CREATE TABLE family_members(
+  role_id INTEGER PRIMARY KEY REFERENCES roles(role_id),
+  family_id INTEGER NOT NULL REFERENCES families(family_id),
+  job INTEGER NOT NULL,
+  contribution INTEGER NOT NULL DEFAULT 0,
+  guard_left INTEGER NOT NULL DEFAULT 0,
+  guard_bought INTEGER NOT NULL DEFAULT 0,
+  guard_gift INTEGER NOT NULL DEFAULT 0,
+  war_pay INTEGER NOT NULL DEFAULT 0,
+  joined_at INTEGER NOT NULL);
+CREATE INDEX family_members_by_family ON family_members(family_id, job);
+CREATE TABLE family_applications(
+  family_id INTEGER NOT NULL REFERENCES families(family_id),
+  role_id INTEGER NOT NULL REFERENCES roles(role_id),
+  applied_at INTEGER NOT NULL,
+  PRIMARY KEY(family_id, role_id));
+CREATE INDEX family_applications_by_role ON family_applications(role_id);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

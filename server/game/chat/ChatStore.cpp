@@ -17,12 +17,8 @@ nlohmann::json messageJson(const ChatStore::Message& m) {
 }  // namespace
 
 bool ChatStore::acceptableText(std::string_view text) {
-    if (text.empty() || text.size() > kMaxTextBytes || !TextRules::validUtf8(text)) return false;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) return false;
-    }
-    return true;
+    return !text.empty() && text.size() <= kMaxTextBytes && TextRules::validUtf8(text) &&
+           !TextRules::hasControlCharacters(text);
 }
 
 std::string ChatStore::dropNotice(std::string_view roleName, int mapIndex, int equipId) {

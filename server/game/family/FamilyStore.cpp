@@ -1,0 +1,126 @@
+#include "server/game/family/FamilyStore.h"
+
+#include <sqlite3.h>
+
+#include "server/storage/Database.h"
+#include "server/storage/DatabaseError.h"
+
+namespace mserver {
+namespace {
+
+#define MORA_FAMILY_COLUMNS                                                                 \
+    "SELECT f.family_id, f.server_id, f.name, f.level, f.experience, f.declaration, "       \
+    "f.announcement, f.guard_boss, f.guard_blood, f.guard_box, f.war_city, f.war_actors, "  \
+    "(SELECT COUNT(*) FROM family_members m WHERE m.family_id = f.family_id), "             \
+    "COALESCE((SELECT m.role_id FROM family_members m WHERE m.family_id = f.family_id AND " \
+    "m.job = 1 ORDER BY m.joined_at LIMIT 1), 0), "                                         \
+    "COALESCE((SELECT r.name FROM family_members m JOIN roles r ON r.role_id = m.role_id "  \
+    "WHERE m.family_id = f.family_id AND m.job = 1 ORDER BY m.joined_at LIMIT 1), '') "     \
+    "FROM families f "
+
+#define MORA_FAMILY_STANDING " ORDER BY f.level DESC, f.experience DESC, f.created_at, f.family_id"
+
+FamilyStore::Family readFamily(const Statement& st) {
+    FamilyStore::Family f;
+    f.familyId = st.columnInt(0);
+    f.serverId = static_cast<int>(st.columnInt(1));
+    f.name = st.columnText(2);
+    f.level = st.columnInt(3);
+    f.experience = st.columnInt(4);
+    f.declaration = st.columnText(5);
+    f.announcement = st.columnText(6);
+    f.guardBoss = st.columnInt(7);
+    f.guardBlood = st.columnInt(8);
+    f.guardBox = st.columnInt(9);
+    f.warCity = st.columnInt(10);
+    f.warActors = st.columnText(11);
+    f.memberCount = st.columnInt(12);
+    f.chairmanId = st.columnInt(13);
+    f.chairmanName = st.columnText(14);
+    return f;
+}
+
+}  // namespace
+
+std::vector<FamilyStore::Family> FamilyStore::families(int serverId, int limit) {
+    auto st =
+        db_.prepare(MORA_FAMILY_COLUMNS "WHERE f.server_id = ?" MORA_FAMILY_STANDING " LIMIT ?");
+    st.bind(1, serverId).bind(2, limit);
+    std::vector<Family> out;
+    while (st.step()) out.push_back(readFamily(st));
+    return out;
+}
+
+std::optional<FamilyStore::Family> FamilyStore::family(int64_t familyId) {
+    auto st = db_.prepare(MORA_FAMILY_COLUMNS "WHERE f.family_id = ?");
+    st.bind(1, familyId);
+    if (!st.step()) return std::nullopt;
+    return readFamily(st);
+}
+
+int64_t FamilyStore::rankOf(const Family& family) {
+    auto st = db_.prepare(
+        "SELECT f.family_id FROM families f WHERE f.server_id = ?" MORA_FAMILY_STANDING);
+    st.bind(1, family.serverId);
+    int64_t rank = 0;
+    while (st.step()) {
+        ++rank;
+        if (st.columnInt(0) == family.familyId) return rank;
+    }
+    return 0;
+}
+
+std::optional<FamilyStore::Membership> FamilyStore::membershipOf(int64_t roleId) {
+    auto st = db_.prepare(
+        "SELECT family_id, job, contribution, guard_left, guard_bought, guard_gift, war_pay "
+        "FROM family_members WHERE role_id = ?");
+    st.bind(1, roleId);
+    if (!st.step()) return std::nullopt;
+    Membership m;
+    m.familyId = st.columnInt(0);
+    m.job = static_cast<int>(st.columnInt(1));
+    m.contribution = st.columnInt(2);
+    m.guardLeft = st.columnInt(3);
+    m.guardBought = st.columnInt(4);
+    m.guardGift = st.columnInt(5);
+    m.warPay = st.columnInt(6);
+    return m;
+}
+
+std::set<int64_t> FamilyStore::appliedFamilies(int64_t roleId) {
+    auto st = db_.prepare("SELECT family_id FROM family_applications WHERE role_id = ?");
+    st.bind(1, roleId);
+    std::set<int64_t> out;
+    while (st.step()) out.insert(st.columnInt(0));
+    return out;
+}
+
+bool FamilyStore::nameTaken(int serverId, std::string_view name) {
+    auto st = db_.prepare("SELECT 1 FROM families WHERE server_id = ? AND name = ?");
+    st.bind(1, serverId).bind(2, name);
+    return st.step();
+}
+
+std::optional<int64_t> FamilyStore::found(int serverId, std::string_view name, int64_t chairmanId,
+                                          int64_t now) {
+    auto insert = db_.prepare("INSERT INTO families(server_id, name, created_at) VALUES(?, ?, ?)");
+    insert.bind(1, serverId).bind(2, name).bind(3, now);
+    if (insert.execute() == SQLITE_CONSTRAINT) return std::nullopt;
+    const int64_t familyId = db_.lastInsertId();
+    auto member = db_.prepare(
+        "INSERT INTO family_members(role_id, family_id, job, joined_at) VALUES(?, ?, ?, ?)");
+    member.bind(1, chairmanId).bind(2, familyId).bind(3, int64_t{Chairman}).bind(4, now);
+    if (member.execute() == SQLITE_CONSTRAINT)
+        throw DatabaseError("the founder is a member of a family already");
+    db_.prepare("DELETE FROM family_applications WHERE role_id = ?").bind(1, chairmanId).execute();
+    return familyId;
+}
+
+void FamilyStore::apply(int64_t familyId, int64_t roleId, int64_t now) {
+    auto st = db_.prepare(
+        "INSERT INTO family_applications(family_id, role_id, applied_at) VALUES(?, ?, ?)");
+    st.bind(1, familyId).bind(2, roleId).bind(3, now);
+    if (st.execute() == SQLITE_CONSTRAINT) throw DatabaseError("the application exists already");
+}
+
+}  // namespace mserver

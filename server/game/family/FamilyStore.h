@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mserver {
+
+class Database;
+
+// The families of the service in SQLite: the families, their members (one family per role)
+// and the applications waiting for the officers. The schema is a step of Storage's list.
+class FamilyStore {
+public:
+    enum Job { Chairman = 1, ViceChairman = 2, Member = 3, Applicant = 4 };
+
+    struct Family {
+        int64_t familyId = 0;
+        int serverId = 0;
+        std::string name;
+        int64_t level = 1;
+        int64_t experience = 0;
+        std::string declaration;
+        std::string announcement;
+        int64_t guardBoss = 1;
+        int64_t guardBlood = 0;
+        int64_t guardBox = 0;
+        int64_t warCity = 0;
+        std::string warActors;
+        int64_t memberCount = 0;
+        int64_t chairmanId = 0;  // 0 while the family has none
+        std::string chairmanName;
+    };
+    struct Membership {
+        int64_t familyId = 0;
+        int job = Member;
+        int64_t contribution = 0;
+        int64_t guardLeft = 0;
+        int64_t guardBought = 0;
+        int64_t guardGift = 0;
+        int64_t warPay = 0;
+    };
+
+    explicit FamilyStore(Database& db) : db_(db) {}
+
+    // The server's families by standing: level, then experience, then age; at most limit.
+    std::vector<Family> families(int serverId, int limit);
+    std::optional<Family> family(int64_t familyId);
+    // The family's place in the server's standing, from 1.
+    int64_t rankOf(const Family& family);
+    std::optional<Membership> membershipOf(int64_t roleId);
+    std::set<int64_t> appliedFamilies(int64_t roleId);
+    bool nameTaken(int serverId, std::string_view name);
+
+    // A new family of level 1 led by the role, whose applications go; empty when the name
+    // was taken meanwhile. Runs inside the caller's transaction.
+    std::optional<int64_t> found(int serverId, std::string_view name, int64_t chairmanId,
+                                 int64_t now);
+    void apply(int64_t familyId, int64_t roleId, int64_t now);
+
+private:
+    Database& db_;
+};
+
+}  // namespace mserver
