@@ -1,8 +1,6 @@
 #include "src/tips/TipsBoxLayer.h"
 #include "src/tips/TipsRichText.h"
 
-#include <cmath>
-
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RichText.h"
@@ -66,9 +64,8 @@ void TipsBoxLayer::layoutLines(engine::Node* msgPanel, const std::vector<PieceLi
     for (const PieceList& line : msg) {
         auto text = richTextOfRuns(runsFor(line), kFontSize);
         const engine::Size natural = text->getNaturalSize();
-        float height = 25;
+        const float height = dialogLineHeight(natural, area.width);
         if (natural.width > area.width - 25) {
-            height = std::ceil(natural.width / area.width) * natural.height;
             text->ignoreContentAdaptWithSize(false);
             text->setContentSize(engine::Size(area.width, height));
         }
