@@ -3,29 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RichText.h"
 #include "src/tips/TipsBoxLayer.h"
-#include "tests/support/HeadlessRender.h"
-#include "tests/support/TestApp.h"
+#include "tests/client/OpenerFixture.h"
 
 namespace {
 
 using engine::ui::RichText;
 
-class TipsBoxFixture : public ::testing::Test {
+class TipsBoxFixture : public mora::test::OpenerFixture {
 protected:
-    void SetUp() override {
-        // As the entry point does: layouts are named from res/.
-        engine::FileUtils::getInstance()->addSearchPath("res/");
-        engine::test::HeadlessRender::useGeneratedAssets();
-        scene = engine::Scene::create();
-        opener = engine::Layer::create();
-        scene->addChild(opener);
-        app.run(scene);
-    }
-
     mora::TipsBoxLayer* open(const std::vector<mora::PieceList>& lines) {
         auto dialog =
             mora::TipsBoxLayer::create("family_title.png", lines, [this] { ++confirmed; });
@@ -40,9 +28,6 @@ protected:
         return out;
     }
 
-    engine::test::TestApp app;
-    engine::RefPtr<engine::Scene> scene;
-    engine::RefPtr<engine::Layer> opener;
     int confirmed = 0;
 };
 
