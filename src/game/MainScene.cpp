@@ -12,10 +12,10 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "native/sdk/SdkApi.h"
 #include "native/store/ConfigTables.h"
 #include "native/store/GlobalData.h"
 #include "native/store/JsonRead.h"
-#include "native/sdk/SdkApi.h"
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
 #include "src/ImageName.h"
@@ -30,6 +30,8 @@
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/shop/ShopDataHandler.h"
 #include "src/game/shop/ShopItemLayer.h"
+#include "src/game/family/Family_List_AllLayer.h"
+#include "src/game/family/moraFamilyConfig.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
@@ -462,9 +464,9 @@ void MainScene::onSoul() {
 }
 
 void MainScene::onGuild() {
-    // Past the gate the family request goes out; it comes with the family screens, whose
-    // answer events the hub already routes.
-    passesGate(openKey::Family);
+    // The answer decides the screen: the directory or the family's own screen.
+    if (!passesGate(openKey::Family)) return;
+    if (FamilyDataHandler* family = familyHandler.get()) family->requestOpenFamily();
 }
 
 void MainScene::onChat() {
@@ -506,7 +508,15 @@ void MainScene::onChatMsg() {
 
 void MainScene::onHaveNotJoinFamily() {
     if (FamilyDataHandler* family = familyHandler.get()) family->requestGetAllFamilyInfo();
-    // The family directory that this answer opens comes with the family screens.
+    // A second answer (the button pressed twice before the first came) only brings the open
+    // directory a fresh list: one directory is open at a time.
+    if (familyListLayer) return;
+    // It draws when the list arrives.
+    auto directory = Family_List_AllLayer::create();
+    directory->setFamilyListType(familyListType::Unjoined);
+    directory->createLayerMenu();
+    addChild(directory);
+    familyListLayer = directory.get();
 }
 
 void MainScene::onOpenFamily() {
@@ -516,7 +526,7 @@ void MainScene::onOpenFamily() {
         dispatchEvent("Upgrade_FamilyInfo");
     }
     // Without an open family screen, the family's own screen opens; it comes with the
-    // family screens.
+    // family's own screens.
 }
 
 void MainScene::onLoginAgain() {

@@ -68,6 +68,11 @@ constexpr std::array errorTexts{
     ErrorText{eREC_SkillCannotRise, "该技能已达上限或尚未学会"},
     ErrorText{eREC_BossFightTooSoon, "本场战斗尚未结束，请稍后再挑战BOSS"},
     ErrorText{eREC_BuyLimitReached, "超出今日可购买数量"},
+    ErrorText{eREC_FamilyAlreadyJoined, "你已加入家族"},
+    ErrorText{eREC_FamilyNameTaken, "该家族名已被使用"},
+    ErrorText{eREC_FamilyNameInvalid, "家族名须为2至8个字"},
+    ErrorText{eREC_FamilyFull, "该家族成员已满"},
+    ErrorText{eREC_FamilyAlreadyApplied, "已向该家族提交过申请"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

@@ -81,6 +81,12 @@ inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
 inline constexpr int eREC_BossFightTooSoon = 3065;
 inline constexpr int eREC_BuyLimitReached = 3080;
+// The family's refusals.
+inline constexpr int eREC_FamilyAlreadyJoined = 3110;
+inline constexpr int eREC_FamilyNameTaken = 3111;
+inline constexpr int eREC_FamilyNameInvalid = 3112;
+inline constexpr int eREC_FamilyFull = 3113;
+inline constexpr int eREC_FamilyAlreadyApplied = 3114;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

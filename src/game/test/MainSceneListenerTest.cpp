@@ -4,6 +4,7 @@
 
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/RichText.h"
+#include "src/game/family/Family_List_AllLayer.h"
 #include "tests/client/HubFixture.h"
 
 namespace {
@@ -188,12 +189,22 @@ TEST_F(MainSceneListenerTest, AFamilyScreenThatClosedLeavesItsSlotEmpty) {
     EXPECT_EQ(upgrades, 0u);
 }
 
-TEST_F(MainSceneListenerTest, NoFamilyAsksForTheDirectory) {
+TEST_F(MainSceneListenerTest, NoFamilyOpensOneDirectoryAndAsksForItsList) {
+    auto directories = [this] {
+        size_t n = 0;
+        for (const auto& child : hub->getChildren())
+            if (dynamic_cast<mora::Family_List_AllLayer*>(child.get())) ++n;
+        return n;
+    };
     server.clearRequests();
     dispatch("Have_Not_Join_Family");
     EXPECT_EQ(server.requestsOf("getAllFamilyInfo").size(), 1u);
+    EXPECT_EQ(directories(), 1u);
+    EXPECT_TRUE(hub->familyListLayer);
+    // A second answer while it is open asks for a fresh list and opens no second one.
     dispatch("Have_Not_Join_Family");
     EXPECT_EQ(server.requestsOf("getAllFamilyInfo").size(), 2u);
+    EXPECT_EQ(directories(), 1u);
 }
 
 }  // namespace

@@ -302,9 +302,15 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
                 // Only the PK list's button raises the badge check before opening.
                 EXPECT_EQ(count(checks), std::string(c.button) == "map_pk_btn" ? 1u : 0u);
             }
-            // Nothing is opened and nothing is asked for yet.
+            // Nothing is opened; past its gate the family button asks for the own family,
+            // whose answer decides the screen.
             EXPECT_EQ(hub->getChildrenCount(), children);
-            for (const auto& r : server.requests()) EXPECT_EQ(r.op, "setBattle") << c.button;
+            const bool asksFamily = std::string(c.button) == "Guild_Button" && level >= c.gate;
+            EXPECT_EQ(server.requestsOf("openFamily").size(), asksFamily ? 1u : 0u) << level;
+            for (const auto& r : server.requests()) {
+                if (r.op == "openFamily") continue;
+                EXPECT_EQ(r.op, "setBattle") << c.button;
+            }
         }
     }
 }

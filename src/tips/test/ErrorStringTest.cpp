@@ -21,7 +21,9 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert(eREC_BossFightTooSoon);
     named.insert(eREC_BuyLimitReached);
-    EXPECT_EQ(named.size(), 64u);
+    for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyAlreadyApplied; ++code)
+        named.insert(code);
+    EXPECT_EQ(named.size(), 69u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
