@@ -3,13 +3,8 @@
 // What one sends reaches the other at the other's next poll.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +13,6 @@
 #include "engine/core/FileUtils.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/TextField.h"
-#include "native/net/TcpTransport.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
@@ -28,89 +22,20 @@
 #include "src/loading/LoadingScene.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "tests/client/LocalServiceFixture.h"
+#include "tests/client/WirePlayer.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
 
 namespace {
 
+using entry_test::WirePlayer;
 using nlohmann::json;
 
 constexpr double kWallLimit = 30;
 
-// The other player: requests as lines over a TCP transport, answers matched by seq.
-class WirePlayer {
-public:
-    void open(const std::string& addr) { transport_.open(addr, inbox_); }
-
-    json call(const std::string& op, json args = json::object()) {
-        const int seq = ++seq_;
-        transport_.send(json{{"op", op}, {"seq", seq}, {"args", std::move(args)}}.dump());
-        std::unique_lock lock(inbox_->mutex);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (true) {
-            for (auto it = inbox_->lines.begin(); it != inbox_->lines.end(); ++it) {
-                json answer = json::parse(*it, nullptr, false);
-                if (answer.is_object() && answer.value("seq", 0) == seq) {
-                    inbox_->lines.erase(it);
-                    return answer;
-                }
-            }
-            if (inbox_->cv.wait_until(lock, deadline) == std::cv_status::timeout) {
-                ADD_FAILURE() << "no answer to " << op;
-                return json::object();
-            }
-        }
-    }
-
-    static json change(const json& answer, const std::string& kind) {
-        for (const auto& c : answer.value("changes", json::array()))
-            if (c.value("kind", "") == kind) return c.at("value");
-        return nullptr;
-    }
-    static std::vector<std::string> events(const json& answer) {
-        std::vector<std::string> names;
-        for (const auto& e : answer.value("events", json::array()))
-            names.push_back(e.value("name", ""));
-        return names;
-    }
-
-private:
-    struct Inbox : mora::TransportSink {
-        std::mutex mutex;
-        std::condition_variable cv;
-        std::deque<std::string> lines;
-        void onConnected() override {}
-        void onLine(std::string line) override {
-            std::lock_guard lock(mutex);
-            lines.push_back(std::move(line));
-            cv.notify_all();
-        }
-        void onOversizedLine() override {}
-        void onClosed(const std::string&) override {}
-    };
-    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
-    mora::TcpTransport transport_;
-    int seq_ = 0;
-};
-
 class E2EChat : public entry_test::LocalServiceFixture {
 protected:
     E2EChat() : LocalServiceFixture(11, {"Get_Chat_Msg", "Send_Chat_Msg"}, kWallLimit) {}
-
-    // The other player, registered, entered and with a character; its role id.
-    int64_t otherPlayerEnters(WirePlayer& other, const std::string& account,
-                              const std::string& roleName) {
-        other.open("127.0.0.1:" + std::to_string(service->loginPort()));
-        other.call("registerAccount", {{"username", account}, {"password", "secret1"}});
-        json login = other.call("login", {{"username", account}, {"password", "secret1"}});
-        json userId = WirePlayer::change(login, "userId");
-        EXPECT_TRUE(userId.is_number_integer()) << login;
-        other.open("127.0.0.1:" + std::to_string(service->gamePorts().front()));
-        other.call("enter", {{"serverId", 1}, {"userId", userId}});
-        json made = other.call("setCharactor", {{"name", roleName}, {"job", "02"}, {"sex", "F"}});
-        json role = WirePlayer::change(made, "role");
-        return role.is_object() ? role.value("roleId", int64_t{0}) : 0;
-    }
 
     static std::string lineText(const moraui::RichTextUI* view, size_t i) {
         std::string s;
@@ -148,7 +73,8 @@ TEST_F(E2EChat, TwoPlayersChatThroughOneService) {
     // The other player speaks; the hub's poll brings it into the hidden world screen and
     // onto the ticker.
     WirePlayer other;
-    const int64_t otherRoleId = otherPlayerEnters(other, "chatsecond", "说话乙");
+    const int64_t otherRoleId = other.newCharacter(
+        service->loginPort(), service->gamePorts().front(), "chatsecond", "说话乙");
     ASSERT_GT(otherRoleId, 0);
     json sent = other.call("sendChatMsg", {{"text", "甲，你好"}});
     EXPECT_EQ(WirePlayer::events(sent), std::vector<std::string>{"Send_Chat_Msg"});

@@ -41,18 +41,17 @@ protected:
         engine::test::HeadlessRender::useGeneratedAssets();
 
         mserver::ServerLog::setQuiet(true);
-        mserver::Service::Options options;
-        options.dataDir = std::filesystem::path(app.dataDir()) / "service";
-        options.lookupPort = 0;
-        options.loginPort = 0;
-        options.gamePorts = {0};
-        options.seed = seed;
-        options.passwordLimits = mserver::PasswordHasher::minimal();
-        options.hashThreads = 1;
+        serviceOptions.dataDir = std::filesystem::path(app.dataDir()) / "service";
+        serviceOptions.lookupPort = 0;
+        serviceOptions.loginPort = 0;
+        serviceOptions.gamePorts = {0};
+        serviceOptions.seed = seed;
+        serviceOptions.passwordLimits = mserver::PasswordHasher::minimal();
+        serviceOptions.hashThreads = 1;
         // The service keeps the device's fake time, so its fight pacing follows the replay.
         serverNow = static_cast<int64_t>(app.epoch());
-        options.clock = [this] { return serverNow.load(); };
-        service = std::make_unique<mserver::Service>(options);
+        serviceOptions.clock = [this] { return serverNow.load(); };
+        service = std::make_unique<mserver::Service>(serviceOptions);
         started = service->start();
 
         std::vector<std::string> names = {"Register_Success", "Area_Success", "Create_Role",
@@ -120,6 +119,8 @@ protected:
 
     engine::test::TestApp app;
     std::atomic<int64_t> serverNow{0};
+    // As the service was started; a test that stops it starts the next one with them.
+    mserver::Service::Options serviceOptions;
     std::unique_ptr<mserver::Service> service;
     bool started = false;
     std::vector<std::string> seen;
