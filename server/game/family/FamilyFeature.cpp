@@ -1,5 +1,7 @@
 #include "server/game/family/FamilyFeature.h"
 
+#include "server/game/role/Wallet.h"
+
 #include "server/ServerLog.h"
 #include "server/game/StoredJson.h"
 #include "server/game/role/RoleProgress.h"
@@ -28,12 +30,6 @@ void FamilyFeature::registerRequests(RequestRouter& router) {
     router.add("openFamily", Needs::Role, this, &FamilyFeature::openFamily);
     router.add("createFamily", Needs::Role, this, &FamilyFeature::createFamily);
     router.add("joinFamily", Needs::Role, this, &FamilyFeature::joinFamily);
-}
-
-bool FamilyFeature::spendGems(json& record, int64_t gems) {
-    if (gems < 0 || StoredJson::integer(record, "gem") < gems) return false;
-    RoleProgress::addCount(record, "gem", -gems);
-    return true;
 }
 
 bool FamilyFeature::refusedUpFront(const ConnectionPtr& connection, const Request& request,
@@ -129,7 +125,7 @@ void FamilyFeature::createFamily(const ConnectionPtr& connection, const Request&
     int refusal = newcomerRefusal(role);
     if (!refusal && !TextRules::familyName(*name)) refusal = eREC_FamilyNameInvalid;
     if (!refusal && families_.nameTaken(role.serverId, *name)) refusal = eREC_FamilyNameTaken;
-    if (!refusal && !spendGems(record, tables_->foundGems())) refusal = eREC_NotEnoughGem;
+    if (!refusal && !Wallet::spendGems(record, tables_->foundGems())) refusal = eREC_NotEnoughGem;
     Answer answer(request.seq);
     if (refusal) {
         reply(connection, answer.error(refusal));

@@ -23,9 +23,6 @@ public:
 
     void registerRequests(RequestRouter& router) override;
 
-    // Takes gems from the role record; false, changing nothing, when it holds too few.
-    static bool spendGems(nlohmann::json& record, int64_t gems);
-
 private:
     void getAllFamilyInfo(const ConnectionPtr& connection, const Request& request);
     void openFamily(const ConnectionPtr& connection, const Request& request);

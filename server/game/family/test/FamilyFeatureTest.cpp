@@ -128,14 +128,6 @@ TEST(FamilyRules, TablesMustHoldLevelsFromOneAndTheFoundingRules) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(FamilyRules, SpendingGems) {
-    json record = {{"gem", 300}};
-    EXPECT_FALSE(mserver::FamilyFeature::spendGems(record, 301));
-    EXPECT_EQ(record["gem"], 300);
-    EXPECT_TRUE(mserver::FamilyFeature::spendGems(record, 300));
-    EXPECT_EQ(record["gem"], 0);
-}
-
 TEST_F(FamilyFeatureTest, FoundingTakesItsPriceAndRefusesWhatTheRulesDoNot) {
     Player& a = newPlayer("founderA");
     Player& b = newPlayer("founderB");
