@@ -8,6 +8,7 @@ namespace mserver {
 namespace {
 
 std::atomic<bool> quietFlag{false};
+std::atomic<bool> infoFlag{true};
 std::mutex writeMutex;
 
 void emit(const char* level, std::string_view text) {
@@ -20,7 +21,7 @@ void emit(const char* level, std::string_view text) {
 }  // namespace
 
 void ServerLog::info(std::string_view text) {
-    emit("info", text);
+    if (infoFlag.load()) emit("info", text);
 }
 
 void ServerLog::warn(std::string_view text) {
@@ -29,6 +30,10 @@ void ServerLog::warn(std::string_view text) {
 
 void ServerLog::setQuiet(bool quiet) {
     quietFlag.store(quiet);
+}
+
+void ServerLog::setShowInfo(bool show) {
+    infoFlag.store(show);
 }
 
 }  // namespace mserver

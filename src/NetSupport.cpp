@@ -27,13 +27,13 @@ std::string NetPackage::encode() {
     if (!encoded_) {
         text_ += "\n}\n";
         encoded_ = true;
-        engine::log("NetPackage: %s", text_.c_str());
+        engine::logDebug("NetPackage: %s", text_.c_str());
     }
     return text_;
 }
 
 void netRecv(int protocolCode, const std::string& data) {
-    engine::log("netRecv: code %d, %zu bytes", protocolCode, data.size());
+    engine::logDebug("netRecv: code %d, %zu bytes", protocolCode, data.size());
 }
 
 }  // namespace mora

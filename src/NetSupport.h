@@ -151,8 +151,8 @@ public:
         return addArray<std::initializer_list<int64_t>>(key, values);
     }
 
-    // Closes the text and logs it. A package is closed once: later calls return the same
-    // text and entries added afterwards are dropped.
+    // Closes the text and writes it to the debug log. A package is closed once: later calls
+    // return the same text and entries added afterwards are dropped.
     std::string encode();
 
 private:
@@ -165,7 +165,8 @@ private:
 };
 
 // The native layer's receiving hook (installed with mora::setNetRecv): the answers the client
-// acts on arrive as named events, so this only leaves a marker in the log.
+// acts on arrive as named events, so this only leaves a marker in the debug log. The
+// start-up installs it.
 void netRecv(int protocolCode, const std::string& data);
 
 }  // namespace mora

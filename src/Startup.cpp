@@ -96,7 +96,7 @@ std::unique_ptr<mserver::Service> Startup::startEmbeddedService() {
     settings->setStringForKey(kEmbeddedMarkKey, markFor(kLoopback, port));
     settings->setStringForKey(engine::AssetsManager::kPublicKeySetting, service->publicKeyHex());
     settings->flush();
-    engine::log("startup: local service on %s", base.c_str());
+    engine::logDebug("startup: local service on %s", base.c_str());
     return service;
 }
 

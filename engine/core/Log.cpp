@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
+#include <strings.h>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_set>
 
@@ -16,6 +19,11 @@ std::mutex& logMutex() {
 std::function<void(const std::string&)>& sinkSlot() {
     static std::function<void(const std::string&)> sink;
     return sink;
+}
+
+std::atomic<LogLevel>& levelSlot() {
+    static std::atomic<LogLevel> level{logLevelNamed(std::getenv("MORA_LOG"))};
+    return level;
 }
 
 std::unordered_set<std::string>& seenKeys() {
@@ -57,6 +65,15 @@ void log(const char* fmt, ...) {
     emit(line);
 }
 
+void logDebug(const char* fmt, ...) {
+    if (logLevel() != LogLevel::Debug) return;
+    va_list args;
+    va_start(args, fmt);
+    std::string line = formatLine(fmt, args);
+    va_end(args);
+    emit(line);
+}
+
 void logOnce(const std::string& key, const char* fmt, ...) {
     {
         std::lock_guard lock(logMutex());
@@ -67,6 +84,18 @@ void logOnce(const std::string& key, const char* fmt, ...) {
     std::string line = formatLine(fmt, args);
     va_end(args);
     emit(line);
+}
+
+LogLevel logLevel() {
+    return levelSlot().load();
+}
+
+void setLogLevel(LogLevel level) {
+    levelSlot().store(level);
+}
+
+LogLevel logLevelNamed(const char* name) {
+    return name && strcasecmp(name, "debug") == 0 ? LogLevel::Debug : LogLevel::Warning;
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {

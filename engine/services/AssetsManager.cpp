@@ -246,7 +246,7 @@ bool AssetsManager::update() {
                            result.status == PackageInstaller::Status::Cancelled;
             return fail(storage ? ErrorCode::Storage : ErrorCode::Unzip, result.message);
         }
-        log("update: installed %s into %s", version.c_str(), job->storagePath.c_str());
+        logDebug("update: installed %s into %s", version.c_str(), job->storagePath.c_str());
         job->post([](AssetsManager& m) { m.finishUpdate(std::nullopt); });
     });
     if (!started) {

@@ -63,7 +63,7 @@ std::string SdkApi::channelAccount() const {
 void SdkApi::loginSdk() {
     if (hasOwnAccounts()) {
         // Own accounts log in with name and password from the login scene.
-        engine::log("sdk: channel %d has no channel login", getChannel());
+        engine::logDebug("sdk: channel %d has no channel login", getChannel());
         return;
     }
     loginPending_ = true;

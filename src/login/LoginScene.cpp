@@ -280,7 +280,7 @@ void LoginScene::registerEventListener() {
     });
     // A refusal changes nothing here: its text comes through "Error_Info" and the login
     // timer tries again at its next tick.
-    listen("Login_Failed", [] { engine::log("login: the login was refused"); });
+    listen("Login_Failed", [] { engine::logDebug("login: the login was refused"); });
 }
 
 void LoginScene::unregisterEventListener() {

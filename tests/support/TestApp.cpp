@@ -51,7 +51,8 @@ void restoreEnv(const char* name, const std::string& saved, bool had) {
 
 }  // namespace
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : savedLevel_(logLevel()) {
+    setLogLevel(LogLevel::Debug);
     setLogSink([this](const std::string& line) {
         std::lock_guard lock(mutex_);
         lines_.push_back(line);
@@ -60,6 +61,7 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() {
     setLogSink(nullptr);
+    setLogLevel(savedLevel_);
 }
 
 std::vector<std::string> LogCapture::lines() const {

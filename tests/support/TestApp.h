@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
 
 namespace engine::test {
 
-// Collects log lines while alive (and restores stderr logging afterwards).
+// Collects log lines, debug lines included, while alive (and restores stderr logging and
+// the level afterwards).
 class LogCapture {
 public:
     LogCapture();
@@ -30,6 +32,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    LogLevel savedLevel_;
 };
 
 class TestApp {
