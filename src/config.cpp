@@ -26,9 +26,12 @@ std::string lookupHost() {
 }
 
 int lookupPort() {
-    int port =
-        engine::UserDefault::getInstance()->getIntegerForKey(kLookupPortKey, kDefaultLookupPort);
-    return port >= 1 && port <= 65535 ? port : kDefaultLookupPort;
+    auto* settings = engine::UserDefault::getInstance();
+    const int port = settings->getIntegerForKey(kLookupPortKey, kDefaultLookupPort);
+    if (port >= 1 && port <= 65535) return port;
+    settings->logIgnored(kLookupPortKey, "not a port from 1 to 65535",
+                         std::to_string(kDefaultLookupPort));
+    return kDefaultLookupPort;
 }
 
 std::string lookupBaseUrl() {

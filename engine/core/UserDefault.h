@@ -1,8 +1,9 @@
 #pragma once
 // The settings store: a flat JSON object at $MORA_CONFIG_HOME/settings.json, else
 // $XDG_CONFIG_HOME/mora/settings.json, else ~/.config/mora/settings.json. A missing file
-// starts empty; an unreadable or corrupt one is logged and starts empty. Changes reach the
-// disk on flush(), written atomically (temporary file, then rename).
+// starts empty; an unreadable or corrupt one is moved aside to settings.json.bad (the newest
+// only), logged, and the store starts empty. Changes reach the disk on flush(), written
+// atomically (temporary file, then rename).
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ public:
     static UserDefault* instanceIfAny();
     static void destroyInstance();
 
-    // A stored value of another type reads as the default.
+    // A stored value of another type reads as the default, and is logged (once) as ignored.
     std::string getStringForKey(const std::string& key, const std::string& def = "") const;
     int getIntegerForKey(const std::string& key, int def = 0) const;
     bool getBoolForKey(const std::string& key, bool def = false) const;
@@ -28,6 +29,10 @@ public:
 
     bool hasKey(const std::string& key) const { return values_.contains(key); }
     void deleteValueForKey(const std::string& key);
+    // Logs, once per key and value, that the stored value is not used: `why` says what was
+    // expected, `usedInstead` what is used in its place.
+    void logIgnored(const std::string& key, const std::string& why,
+                    const std::string& usedInstead) const;
 
     // Returns false (and logs) when the file could not be written.
     bool flush();
@@ -35,13 +40,21 @@ public:
 
     // Where the settings file lives, from the environment as it is now.
     static std::string defaultFilePath();
+    // Where an unreadable settings file is kept.
+    std::string getBadFilePath() const { return path_ + ".bad"; }
 
 private:
     UserDefault();
     void load();
+    void keepAside();
+    // The stored value when it has the wanted type, else null (and logged).
+    const nlohmann::json* typed(const std::string& key, bool (nlohmann::json::*is)() const,
+                                const char* why, const nlohmann::json& def) const;
 
     std::string path_;
     nlohmann::json values_ = nlohmann::json::object();
+    // An unreadable file that could not be moved aside is never written over.
+    bool keepFile_ = false;
 };
 
 }  // namespace engine

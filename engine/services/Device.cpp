@@ -19,7 +19,11 @@ std::string Device::getPlatformName() {
     if (const char* env = std::getenv(kPlatformEnv)) {
         if (auto name = recognised(env); !name.empty()) return name;
     }
-    auto name = recognised(UserDefault::getInstance()->getStringForKey(kPlatformSetting, ""));
+    auto* settings = UserDefault::getInstance();
+    const std::string stored = settings->getStringForKey(kPlatformSetting, "");
+    auto name = recognised(stored);
+    if (name.empty() && !stored.empty())
+        settings->logIgnored(kPlatformSetting, "not \"ios\" or \"android\"", "\"linux\"");
     return name.empty() ? "linux" : name;
 }
 

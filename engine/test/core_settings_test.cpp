@@ -88,16 +88,26 @@ struct CorruptCase {
 class CorruptSettingsTest : public SettingsTest,
                             public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptSettingsTest, LogsOnceNamingTheFileAndStartsEmpty) {
+TEST_P(CorruptSettingsTest, IsKeptAsideLoggedOnceAndTheStoreStartsEmpty) {
     write(GetParam().text);
+    // An older bad file is replaced: only the newest is kept.
+    std::ofstream(file() + ".bad") << "older";
     UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getBadFilePath(), file() + ".bad");
     EXPECT_EQ(ud->getIntegerForKey("lastServer", 5), 5);
     EXPECT_EQ(app.logs().count(file()), 1u);
-    // The next flush writes a good file in its place.
+    EXPECT_TRUE(app.logs().contains("kept as " + file() + ".bad"));
+    std::ifstream kept(file() + ".bad", std::ios::binary);
+    std::stringstream bytes;
+    bytes << kept.rdbuf();
+    EXPECT_EQ(bytes.str(), GetParam().text);
+
+    // The next flush writes a good file in its place and leaves the kept one alone.
     ud->setIntegerForKey("lastServer", 1);
     ASSERT_TRUE(ud->flush());
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("lastServer", 0), 1);
+    EXPECT_TRUE(fs::exists(file() + ".bad"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptSettingsTest,
@@ -107,14 +117,30 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptSettingsTest,
                                            CorruptCase{"Empty", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, WrongTypesAndOutOfRangeReadAsDefaults) {
-    write(R"({"lastServer": "3", "Sound": 1, "version": 100, "big": 99999999999, "f": "x"})");
+TEST_F(SettingsTest, WrongTypesAndOutOfRangeReadAsDefaultsAndAreLoggedOnce) {
+    write(R"({"lastServer": "3", "Sound": 1, "version": 100, "big": 99999999999, "f": "x",
+              "lookup_host": 5})");
     UserDefault* ud = UserDefault::getInstance();
-    EXPECT_EQ(ud->getIntegerForKey("lastServer", 0), 0);
-    EXPECT_TRUE(ud->getBoolForKey("Sound", true));
-    EXPECT_EQ(ud->getStringForKey("version", "1.0.00"), "1.0.00");
-    EXPECT_EQ(ud->getIntegerForKey("big", -1), -1);
-    EXPECT_FLOAT_EQ(ud->getFloatForKey("f", 2.5f), 2.5f);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(ud->getIntegerForKey("lastServer", 0), 0);
+        EXPECT_TRUE(ud->getBoolForKey("Sound", true));
+        EXPECT_EQ(ud->getStringForKey("version", "1.0.00"), "1.0.00");
+        EXPECT_EQ(ud->getIntegerForKey("big", -1), -1);
+        EXPECT_FLOAT_EQ(ud->getFloatForKey("f", 2.5f), 2.5f);
+        EXPECT_EQ(ud->getStringForKey("lookup_host", ""), "");
+    }
+    EXPECT_EQ(app.logs().lines(),
+              (std::vector<std::string>{
+                  R"(settings: lastServer "3" ignored (not a whole number); using 0)",
+                  R"(settings: Sound 1 ignored (not true or false); using true)",
+                  R"(settings: version 100 ignored (not a text); using "1.0.00")",
+                  R"(settings: big 99999999999 ignored (too large); using -1)",
+                  R"(settings: f "x" ignored (not a number); using 2.5)",
+                  R"(settings: lookup_host 5 ignored (not a text); using "")",
+              }));
+    // Nothing of it is lost: the values stay in the file until the game replaces them.
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(nlohmann::json::parse(read()).at("lookup_host"), 5);
 }
 
 using test::ScopedEnv;

@@ -165,6 +165,36 @@ TEST_F(StartupFixture, AConfiguredLookupHostIsUsedAsItIs) {
     EXPECT_EQ(mora::config::updateHost(), "https://updates.example");
 }
 
+TEST_F(StartupFixture, HostSettingsOfTheWrongKindAreLoggedAndTheDefaultsUsed) {
+    settings()->setStringForKey(mora::config::kLookupHostKey, "lookup.example");
+    struct Case {
+        nlohmann::json port;
+        const char* logged;
+    } cases[] = {
+        {99999, "settings: lookup_port 99999 ignored (not a port from 1 to 65535); using 8080"},
+        {0, "settings: lookup_port 0 ignored (not a port from 1 to 65535); using 8080"},
+        {"abc", R"(settings: lookup_port "abc" ignored (not a whole number); using 8080)"},
+        {8.5, "settings: lookup_port 8.5 ignored (not a whole number); using 8080"},
+    };
+    for (const auto& c : cases) {
+        entry_test::writeFile(
+            settings()->getFilePath(),
+            nlohmann::json{{"lookup_host", "lookup.example"}, {"lookup_port", c.port}}.dump());
+        engine::UserDefault::destroyInstance();
+        app.logs().clear();
+        EXPECT_EQ(mora::config::lookupBaseUrl(), "http://lookup.example:8080") << c.logged;
+        EXPECT_EQ(app.logs().lines(), std::vector<std::string>{c.logged});
+    }
+
+    // A number where a host is expected: no host, so this run plays against its own service.
+    settings()->setIntegerForKey(mora::config::kUpdateHostKey, 7);
+    settings()->setIntegerForKey(mora::config::kLookupHostKey, 12);
+    EXPECT_EQ(mora::config::lookupHost(), "");
+    EXPECT_EQ(mora::config::updateHost(), "");
+    EXPECT_TRUE(app.logs().contains("settings: lookup_host 12 ignored (not a text)"));
+    EXPECT_TRUE(app.logs().contains("settings: update_host 7 ignored (not a text)"));
+}
+
 // The program's start on the harness: the local service in process, the start steps, and
 // the login scene finding its login server through the service's lookup.
 TEST(E2EStartup, TheClientFindsTheLocalServiceWithoutAnyConfiguration) {
