@@ -48,6 +48,14 @@ bool decodeHex(std::string_view text, unsigned char* out, size_t n) {
     return len == n && end == text.data() + text.size();
 }
 
+// The "version" text of a version file, whatever else it holds; "" when there is none.
+std::string namedVersion(std::string_view text) {
+    auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return {};
+    auto v = doc.find("version");
+    return v != doc.end() && v->is_string() ? v->get<std::string>() : std::string();
+}
+
 std::string readInstalled(const std::string& storage) {
     std::ifstream in(fs::path(storage) / AssetsManager::kInstalledVersionFile, std::ios::binary);
     if (!in) return {};
@@ -78,7 +86,7 @@ bool writeInstalled(const std::string& storage, const std::string& version) {
 // What a background job needs, copied on the frame thread so the job never touches the
 // manager itself; results go back through post(), which drops them once the manager is gone.
 struct AssetsManager::Job {
-    std::string packageUrl, versionFileUrl, storagePath, publicKeyHex;
+    std::string packageUrl, versionFileUrl, storagePath, currentVersion, publicKeyHex;
     std::chrono::milliseconds connectTimeout, checkTimeout, downloadTimeout;
     uint64_t maxPackageBytes;
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -104,11 +112,16 @@ struct AssetsManager::Job {
         HttpResult r = HttpClient::getInstance()->fetch(
             versionFileUrl, options(checkTimeout, kMaxVersionFileBytes), cancel.get());
         if (!r.isSuccessStatus()) {
-            log("update: version file %s: status %ld %s", versionFileUrl.c_str(), r.status,
-                r.error.c_str());
+            // A check the client gave up on (it is ending) is no news.
+            if (r.kind != HttpError::Cancelled)
+                log("update: version file %s: status %ld %s", versionFileUrl.c_str(), r.status,
+                    r.error.c_str());
             error = r.completed() && r.status != 0 ? ErrorCode::VersionFile : ErrorCode::Network;
             return std::nullopt;
         }
+        // The client's own version needs no package, so its size is not read.
+        if (!currentVersion.empty() && namedVersion(r.body) == currentVersion)
+            return VersionInfo{currentVersion, 0};
         auto info = parseVersionFile(r.body, maxPackageBytes);
         if (!info) {
             log("update: version file %s is not valid", versionFileUrl.c_str());
@@ -139,9 +152,10 @@ AssetsManager::~AssetsManager() {
 }
 
 std::shared_ptr<AssetsManager::Job> AssetsManager::makeJob(std::string publicKeyHex) {
-    return std::make_shared<Job>(Job{
-        packageUrl_, versionFileUrl_, storagePath_, std::move(publicKeyHex), connectTimeout_,
-        checkTimeout_, downloadTimeout_, maxPackageBytes_, cancel_, WeakPtr<AssetsManager>(this)});
+    return std::make_shared<Job>(Job{packageUrl_, versionFileUrl_, storagePath_, currentVersion_,
+                                     std::move(publicKeyHex), connectTimeout_, checkTimeout_,
+                                     downloadTimeout_, maxPackageBytes_, cancel_,
+                                     WeakPtr<AssetsManager>(this)});
 }
 
 std::string AssetsManager::getInstalledVersion() const {
@@ -165,7 +179,8 @@ void AssetsManager::checkAsync(std::function<void(bool)> done) {
     bool started = BackgroundTasks::instance().run([job, answer] {
         ErrorCode error = ErrorCode::Network;
         auto info = job->fetchVersion(error);
-        bool onOffer = info && info->version != readInstalled(job->storagePath);
+        bool onOffer = info && info->version != job->currentVersion &&
+                       info->version != readInstalled(job->storagePath);
         job->post([answer, info, onOffer](AssetsManager& m) { answer(m, info, onOffer); });
     });
     if (!started) {
@@ -192,7 +207,8 @@ bool AssetsManager::update() {
         ErrorCode error = ErrorCode::Network;
         auto info = job->fetchVersion(error);
         if (!info) return fail(error, "no version on offer");
-        if (info->version == readInstalled(job->storagePath)) {
+        if (info->version == job->currentVersion ||
+            info->version == readInstalled(job->storagePath)) {
             return fail(ErrorCode::NoNewVersion, info->version + " is installed");
         }
 

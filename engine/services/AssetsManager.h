@@ -50,6 +50,9 @@ public:
     void setMaxPackageBytes(uint64_t bytes) { maxPackageBytes_ = bytes; }
     // Overrides the key from the settings (64 hex digits).
     void setPublicKey(std::string hex) { publicKey_ = std::move(hex); }
+    // The content version the client runs: a version file naming it offers nothing, so a
+    // host with no package for that version may answer with it (its size is not read).
+    void setCurrentVersion(std::string version) { currentVersion_ = std::move(version); }
 
     // All three run on the frame thread. Progress is 0 to 100, from the bytes received.
     void setProgressCallback(std::function<void(double percent)> fn) {
@@ -59,7 +62,8 @@ public:
     void setErrorCallback(std::function<void(ErrorCode)> fn) { onError_ = std::move(fn); }
 
     // Fetches the version file in the background; done(true) on the frame thread when it
-    // names a version that is not installed yet. Any failure (network, time-out, bad file)
+    // names a version that is not installed yet (neither the last installed one nor the
+    // current one). Any failure (network, time-out, bad file)
     // answers false. Afterwards getVersion() and getPackageSize() describe the offer.
     void checkAsync(std::function<void(bool)> done);
     // Starts the download and installation; false (and nothing started) while one runs.
@@ -94,6 +98,7 @@ private:
     std::chrono::milliseconds downloadTimeout_{600000};
     uint64_t maxPackageBytes_ = 256ull * 1024 * 1024;
     std::string publicKey_;
+    std::string currentVersion_;
     std::function<void(double)> onProgress_;
     std::function<void()> onSuccess_;
     std::function<void(ErrorCode)> onError_;

@@ -149,6 +149,24 @@ TEST_F(AssetsManagerTest, InstalledVersionIsNotOfferedAgainUntilTheVersionFileCh
     EXPECT_EQ(manager->getInstalledVersion(), "1.0.06");
 }
 
+TEST_F(AssetsManagerTest, AVersionFileNamingTheCurrentVersionOffersNothingQuietly) {
+    manager->setCurrentVersion("1.0.04");
+    // What a host with nothing published answers: no size, and no installation recorded yet.
+    http.serve(path("version"), "{\"version\":\"1.0.04\"}");
+    EXPECT_EQ(check(manager), false);
+    EXPECT_EQ(update(manager).error, Code::NoNewVersion);
+    EXPECT_FALSE(app.logs().contains("version file"));
+
+    // Any other version is still on offer, and a manager that knows no current version
+    // reads the same answer as a bad version file.
+    publish("1.0.05", zip({{"a.txt", "one"}}));
+    EXPECT_EQ(check(manager), true);
+    http.serve(path("version"), "{\"version\":\"1.0.04\"}");
+    auto unaware = makeManager(manager->getPackageUrl(), manager->getVersionFileUrl());
+    EXPECT_EQ(check(unaware), false);
+    EXPECT_TRUE(app.logs().contains("is not valid"));
+}
+
 // Each bad package is offered on top of an installed one and must leave it exactly as it was.
 TEST_F(AssetsManagerTest, AFailedPackageLeavesTheInstalledContentAsItWas) {
     publish("1.0.05", zip({{"res/a.txt", "one"}, {"res/b.txt", "bee"}}));

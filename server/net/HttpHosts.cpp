@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "server/ServerLog.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr std::string_view kUpdatePrefix = "/orvane%2Fduskmere%2F";
 constexpr std::string_view kAnnouncementPrefix = "/pellbrook%2Fcinderfall%2Fannouncement%2F";
 constexpr std::string_view kSeparator = "%2F";
+constexpr std::string_view kVersionFile = "version";
 constexpr std::uintmax_t kMaxServedFile = 256u * 1024u * 1024u;
 
 // A file or version name: letters, digits, '.', '_' and '-', never "." or "..".
@@ -39,6 +41,26 @@ std::string normaliseEscapes(std::string_view target) {
     return out;
 }
 
+// Without the query, escapes in upper case.
+std::string normalisedTarget(std::string_view rawTarget) {
+    return normaliseEscapes(rawTarget.substr(0, rawTarget.find('?')));
+}
+
+struct UpdateFile {
+    std::string_view version, file;
+};
+
+// "<prefix><version>%2F<file>" with plain names, from a normalised target.
+std::optional<UpdateFile> updateFileOf(std::string_view target) {
+    if (!target.starts_with(kUpdatePrefix)) return std::nullopt;
+    auto rest = target.substr(kUpdatePrefix.size());
+    auto sep = rest.find(kSeparator);
+    if (sep == std::string_view::npos) return std::nullopt;
+    UpdateFile named{rest.substr(0, sep), rest.substr(sep + kSeparator.size())};
+    if (!plainName(named.version, 64) || !plainName(named.file, 64)) return std::nullopt;
+    return named;
+}
+
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
@@ -57,25 +79,26 @@ HttpHosts::~HttpHosts() {
     stop();
 }
 
+std::optional<std::string> HttpHosts::versionFileOf(std::string_view target) {
+    // The names are views into this text.
+    const std::string normalised = normalisedTarget(target);
+    auto named = updateFileOf(normalised);
+    if (!named || named->file != kVersionFile) return std::nullopt;
+    return std::string(named->version);
+}
+
 std::optional<std::filesystem::path> HttpHosts::fileForTarget(
     std::string_view rawTarget, const std::filesystem::path& updateDir,
     const std::filesystem::path& announcementDir) {
-    std::string target = normaliseEscapes(rawTarget.substr(0, rawTarget.find('?')));
+    const std::string target = normalisedTarget(rawTarget);
     std::string_view t = target;
     if (t.starts_with(kAnnouncementPrefix)) {
         auto file = t.substr(kAnnouncementPrefix.size());
         if (!plainName(file, 64)) return std::nullopt;
         return announcementDir / std::string(file);
     }
-    if (t.starts_with(kUpdatePrefix)) {
-        auto rest = t.substr(kUpdatePrefix.size());
-        auto sep = rest.find(kSeparator);
-        if (sep == std::string_view::npos) return std::nullopt;
-        auto version = rest.substr(0, sep);
-        auto file = rest.substr(sep + kSeparator.size());
-        if (!plainName(version, 64) || !plainName(file, 64)) return std::nullopt;
-        return updateDir / std::string(version) / std::string(file);
-    }
+    if (auto named = updateFileOf(t))
+        return updateDir / std::string(named->version) / std::string(named->file);
     return std::nullopt;
 }
 
@@ -97,7 +120,11 @@ bool HttpHosts::start() {
         auto file = fileForTarget(req.target, options_.updateDir, options_.announcementDir);
         std::optional<std::string> body = file ? readFile(*file) : std::nullopt;
         if (!body) {
-            res.status = 404;
+            if (auto version = versionFileOf(req.target)) {
+                res.set_content(nlohmann::json{{"version", *version}}.dump(), "application/json");
+            } else {
+                res.status = 404;
+            }
             return httplib::Server::HandlerResponse::Handled;
         }
         res.set_content(std::move(*body), "application/octet-stream");

@@ -17,7 +17,8 @@ namespace mserver {
 // The plain HTTP side of the service on one port: the address lookup ("/patch/1.txt"), the
 // announcement host and the update host. The announcement and update paths are one path
 // segment whose folder separators are written "%2F", so they are matched on the raw request
-// target, before any decoding.
+// target, before any decoding. The version file of a content version with nothing published
+// names that version itself: its clients are current, and their checks find no offer.
 class HttpHosts {
 public:
     struct Options {
@@ -39,6 +40,8 @@ public:
     static std::optional<std::filesystem::path> fileForTarget(
         std::string_view target, const std::filesystem::path& updateDir,
         const std::filesystem::path& announcementDir);
+    // The content version whose version file the raw request target names, or empty.
+    static std::optional<std::string> versionFileOf(std::string_view target);
 
 private:
     Options options_;

@@ -41,6 +41,12 @@ bool UpdatePublisher::publish(const SigningKey& key, const std::filesystem::path
         error = "a version has characters other than 0-9 A-Z a-z . - _";
         return false;
     }
+    if (forVersion == offeredVersion) {
+        // Clients take a version file naming their own version for "nothing new".
+        error =
+            "the offered version must differ from the clients' version " + std::string(forVersion);
+        return false;
+    }
     std::error_code ec;
     auto size = std::filesystem::file_size(package, ec);
     if (ec || size == 0 || size > kMaxPackage) {

@@ -11,7 +11,8 @@ class SigningKey;
 // Puts a content package on the update host: for clients whose stored version is forVersion
 // it writes <updateDir>/<forVersion>/update.zip, its signature update.sig and the version
 // file naming offeredVersion and the package's size. The version file is written last, so a
-// client never sees an offer before its package and signature are in place.
+// client never sees an offer before its package and signature are in place. The offered
+// version differs from forVersion: a client takes its own version for "nothing new".
 class UpdatePublisher {
 public:
     static bool publish(const SigningKey& key, const std::filesystem::path& updateDir,

@@ -53,6 +53,7 @@ engine::RefPtr<engine::AssetsManager> UpdateLayer::createAssetsManager(
     auto manager = engine::AssetsManager::create(packageUrl(host, version),
                                                  versionFileUrl(host, version), downloadDir);
     manager->setConnectionTimeout(kConnectTimeout);
+    manager->setCurrentVersion(version);
     return manager;
 }
 

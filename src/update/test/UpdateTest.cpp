@@ -207,13 +207,17 @@ TEST_F(UpdateCheckFixture, AsksEverySixtySecondsAndShowsTheNewVersionDialog) {
     EXPECT_EQ(mora::LogoutSequence::trackedTimerCount(), 0u) << "log-out left a timer running";
 }
 
-TEST_F(UpdateCheckFixture, NothingOnOfferLeavesTheGameAlone) {
+TEST_F(UpdateCheckFixture, NothingOnOfferLeavesTheGameAloneAndTheLogQuiet) {
     start();
-    app.advance(60);
-    ASSERT_TRUE(layer->isCheckInFlight());
-    ASSERT_TRUE(app.runUntil([this] { return !layer->isCheckInFlight(); }));
+    for (int tick = 0; tick < 2; ++tick) {
+        app.advance(60);
+        ASSERT_TRUE(layer->isCheckInFlight());
+        ASSERT_TRUE(app.runUntil([this] { return !layer->isCheckInFlight(); }));
+    }
     EXPECT_FALSE(layer->isDialogShown());
     EXPECT_EQ(mora::LogoutSequence::trackedTimerCount(), 1u);
+    // The local service answers a version with nothing published with that version itself.
+    EXPECT_FALSE(app.logs().contains("update:"));
 }
 
 TEST_F(UpdateCheckFixture, TheTimerEndsWhenTheLayerLeavesTheScene) {
