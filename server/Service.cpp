@@ -21,6 +21,7 @@
 #include "server/net/TcpListener.h"
 #include "server/storage/DatabaseError.h"
 #include "server/storage/Storage.h"
+#include "server/update/SampleAnnouncement.h"
 #include "server/update/SigningKey.h"
 #include "server/update/UpdatePublisher.h"
 
@@ -143,13 +144,16 @@ bool Service::Impl::start() {
         return false;
     }
     std::error_code ec;
-    for (const auto& dir : {dataDir, dataDir / "update", dataDir / "announcement"}) {
+    const auto announcements = dataDir / "announcement";
+    const bool firstStart = !std::filesystem::exists(announcements, ec);
+    for (const auto& dir : {dataDir, dataDir / "update", announcements}) {
         std::filesystem::create_directories(dir, ec);
         if (ec) {
             ServerLog::warn("cannot create " + dir.string() + ": " + ec.message());
             return false;
         }
     }
+    if (firstStart && options.sampleAnnouncement) SampleAnnouncement::writeInto(announcements);
     key = SigningKey::loadOrCreate(dataDir);
     if (!key) return false;
 

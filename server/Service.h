@@ -33,6 +33,9 @@ public:
         Clock clock;  // empty: the system clock
         size_t maxPlayersPerServer = 5000;
         unsigned hashThreads = 0;  // 0: up to four, by the machine
+        // Writes the sample announcement when the announcement folder is made (the
+        // client's embedded service).
+        bool sampleAnnouncement = false;
     };
 
     static std::filesystem::path defaultConfigDir();

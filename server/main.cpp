@@ -27,8 +27,27 @@ void usage(const char* program) {
         "  --publish ZIP       offer this content package (signed with the service's key)\n"
         "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
         "  --offer-version W   ... as version W (required with --publish)\n"
-        "  --help              this text\n",
+        "  --help              this text\n"
+        "\n"
+        "What an operator puts into the data directory:\n"
+        "  announcement/       one announcement text per channel, in the board's markup,\n"
+        "                      named by the channel: gonggao_test for the desktop channel\n"
+        "                      \"Test\" (gonggao_uc, gonggao_tx, gonggao_ios, ...)\n"
+        "  update/V/           the package offered to clients at content version V\n"
+        "                      (version, update.zip, update.sig; written by --publish)\n"
+        "\n"
+        "Once started, the service prints the public key of its update signing key (made\n"
+        "in the data directory at the first start); a client needs it in its\n"
+        "update_public_key setting to accept the packages.\n",
         program);
+}
+
+bool takesValue(std::string_view arg) {
+    for (const char* option :
+         {"--data-dir", "--host", "--public-host", "--lookup-port", "--login-port", "--game-port",
+          "--config-dir", "--publish", "--for-version", "--offer-version"})
+        if (arg == option) return true;
+    return false;
 }
 
 bool parsePort(const char* text, uint16_t& port) {
@@ -51,6 +70,10 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
+        }
+        if (!takesValue(arg)) {
+            std::fprintf(stderr, "unknown option: %s (see --help)\n", argv[i]);
+            return 2;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s needs a value (see --help)\n", argv[i]);
@@ -84,8 +107,7 @@ int main(int argc, char** argv) {
                 options.gamePorts.push_back(port);
             }
         } else {
-            std::fprintf(stderr, "unknown option or bad value: %s %s (see --help)\n", argv[i - 1],
-                         value);
+            std::fprintf(stderr, "bad value for %s: %s (see --help)\n", argv[i - 1], value);
             return 2;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "server/net/HttpHosts.h"
 #include "server/test/support/TestService.h"
+#include "server/update/SampleAnnouncement.h"
 
 namespace {
 
@@ -57,6 +58,52 @@ TEST(HttpHosts, EncodedSlashPathsServeTheirFiles) {
     }
 }
 
+TEST(HttpHosts, AVersionWithNothingPublishedNamesItselfSoItsClientsAreCurrent) {
+    TestService ts;
+    httplib::Client http("127.0.0.1", ts.service().lookupPort());
+    for (const char* version : {"1.0.04", "2.3.4-beta"}) {
+        const std::string folder = std::string("/orvane%2Fduskmere%2F") + version + "%2F";
+        auto answer = http.Get(folder + "version");
+        ASSERT_TRUE(answer) << version;
+        EXPECT_EQ(answer->status, 200) << version;
+        EXPECT_EQ(nlohmann::json::parse(answer->body), (nlohmann::json{{"version", version}}));
+        auto zip = http.Get(folder + "update.zip");
+        ASSERT_TRUE(zip);
+        EXPECT_EQ(zip->status, 404) << "no package goes with it";
+    }
+    EXPECT_EQ(mserver::HttpHosts::versionFileOf("/orvane%2fduskmere%2f1.0.04%2fversion?x"),
+              "1.0.04");
+    for (const char* target :
+         {"/orvane%2Fduskmere%2F..%2Fversion", "/orvane%2Fduskmere%2F1.0.04%2Fupdate.sig",
+          "/pellbrook%2Fcinderfall%2Fannouncement%2Fversion", "/orvane/duskmere/1.0.04/version"})
+        EXPECT_FALSE(mserver::HttpHosts::versionFileOf(target)) << target;
+}
+
+TEST(HttpHosts, TheEmbeddedServicesSampleAnnouncementComesOnItsFirstStartOnly) {
+    TestService ts({}, [](mserver::Service::Options& o) { o.sampleAnnouncement = true; });
+    const std::string path = std::string("/pellbrook%2Fcinderfall%2Fannouncement%2F") +
+                             mserver::SampleAnnouncement::kFileName;
+    {
+        httplib::Client http("127.0.0.1", ts.service().lookupPort());
+        auto board = http.Get(path);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->status, 200);
+        EXPECT_EQ(board->body, mserver::SampleAnnouncement::kText);
+    }
+    // An operator who removes it has removed it.
+    ts.restart([&] {
+        std::filesystem::remove(ts.dataDir() / "announcement" /
+                                mserver::SampleAnnouncement::kFileName);
+    });
+    httplib::Client http("127.0.0.1", ts.service().lookupPort());
+    auto board = http.Get(path);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->status, 404);
+
+    TestService plain;
+    EXPECT_TRUE(std::filesystem::is_empty(plain.dataDir() / "announcement"));
+}
+
 TEST(HttpHosts, TargetMapping) {
     const std::filesystem::path up = "/u", an = "/a";
     struct Case {
@@ -103,6 +150,8 @@ TEST(HttpHosts, PublishedPackageIsSignedWithTheServiceKey) {
     std::string error;
     ASSERT_TRUE(ts.service().publishUpdate("1.0.04", "1.0.05", package, error)) << error;
     EXPECT_FALSE(ts.service().publishUpdate("1.0.04", "../x", package, error));
+    EXPECT_FALSE(ts.service().publishUpdate("1.0.04", "1.0.04", package, error));
+    EXPECT_NE(error.find("must differ"), std::string::npos) << error;
     EXPECT_FALSE(ts.service().publishUpdate("1.0.04", "1.0.06", ts.dataDir() / "nope.zip", error));
 
     httplib::Client http("127.0.0.1", ts.service().lookupPort());

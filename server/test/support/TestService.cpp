@@ -7,7 +7,9 @@
 
 #include "server/ServerLog.h"
 
-TestService::TestService(std::filesystem::path configDir) : configDir_(std::move(configDir)) {
+TestService::TestService(std::filesystem::path configDir,
+                         std::function<void(mserver::Service::Options&)> adjust)
+    : adjust_(std::move(adjust)), configDir_(std::move(configDir)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mora-server-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dataDir_ = pattern;
@@ -32,6 +34,7 @@ void TestService::startService() {
     options.passwordLimits = mserver::PasswordHasher::minimal();
     options.clock = [now = now_] { return now->load(); };
     options.hashThreads = 2;
+    if (adjust_) adjust_(options);
     service_ = std::make_unique<mserver::Service>(options);
     if (!service_->start()) throw std::runtime_error("the service did not start");
 }

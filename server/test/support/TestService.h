@@ -16,8 +16,10 @@ class TestService {
 public:
     static constexpr int64_t kNow = 1700000000;
 
-    // configDir: the tables to run on; the shipped ones when empty.
-    explicit TestService(std::filesystem::path configDir = {});
+    // configDir: the tables to run on; the shipped ones when empty. adjust may change the
+    // options before every start.
+    explicit TestService(std::filesystem::path configDir = {},
+                         std::function<void(mserver::Service::Options&)> adjust = {});
     ~TestService();
 
     mserver::Service& service() { return *service_; }
@@ -41,6 +43,7 @@ public:
 private:
     void startService();
 
+    std::function<void(mserver::Service::Options&)> adjust_;
     std::filesystem::path dataDir_;
     std::filesystem::path configDir_;
     std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(kNow);
