@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
+#include "engine/services/Device.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 
@@ -79,11 +80,21 @@ void SdkApi::sessionArrived(const std::string& sid) {
 
 void SdkApi::logoutSdk() {
     loginPending_ = false;
-    if (!hasOwnAccounts()) engine::log("sdk: channel account logged out");
+    if (!hasOwnAccounts()) engine::logDebug("sdk: channel account logged out");
 }
 
 void SdkApi::exitSdk() {
-    loginPending_ = false;
+    // Our stand-in for a phone SDK has no screen of its own, so a phone ends at once.
+    const bool phone = engine::Device::isIOS() || engine::Device::isAndroid();
+    if (exitConfirm_ && !phone) {
+        exitConfirm_(&SdkApi::quit);
+        return;
+    }
+    quit();
+}
+
+void SdkApi::quit() {
+    if (auto& s = slot()) s->loginPending_ = false;
     engine::UserDefault::getInstance()->flush();
     engine::Director::getInstance()->end();
 }

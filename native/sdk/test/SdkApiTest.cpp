@@ -77,5 +77,25 @@ TEST_F(SdkApiTest, ExitEndsTheClientWithSettingsFlushed) {
     EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("lastServer"), "3");
 }
 
+class SdkApiExitTest : public SdkApiTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SdkApiExitTest, TheDesktopAsksBeforeItEndsAndAPhoneEndsItsOwnWay) {
+    const std::string platform = GetParam();
+    engine::UserDefault::getInstance()->setStringForKey("device_platform", platform);
+    std::function<void()> quit;
+    SdkApi::getInstance()->setExitConfirm([&](std::function<void()> q) { quit = std::move(q); });
+    SdkApi::getInstance()->exitSdk();
+    const bool desktop = platform.empty();
+    EXPECT_EQ(app.director()->isEnded(), !desktop);
+    ASSERT_EQ(static_cast<bool>(quit), desktop);
+    if (quit) quit();
+    EXPECT_TRUE(app.director()->isEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, SdkApiExitTest, ::testing::Values("", "ios", "android"),
+                         [](const auto& info) {
+                             return *info.param ? std::string(info.param) : std::string("desktop");
+                         });
+
 }  // namespace
 }  // namespace mora::test
