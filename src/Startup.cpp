@@ -11,10 +11,14 @@
 #include "engine/platform/Application.h"
 #include "engine/services/AssetsManager.h"
 #include "native/net/NativeGlobals.h"
+#include "native/sdk/SdkApi.h"
+#include "server/ServerLog.h"
 #include "server/Service.h"
+#include "src/NetSupport.h"
 #include "src/config.h"
 #include "src/login/LoginScene.h"
 #include "src/moraVersion.h"
+#include "src/tips/ExitConfirm.h"
 
 namespace mora {
 namespace {
@@ -74,8 +78,11 @@ std::unique_ptr<mserver::Service> Startup::startEmbeddedService() {
     forgetEmbeddedHosts();
     if (!config::lookupHost().empty()) return nullptr;
 
+    // The service's own notices belong to the client's debug level; its warnings always show.
+    mserver::ServerLog::setShowInfo(engine::logLevel() == engine::LogLevel::Debug);
     mserver::Service::Options options;
     options.dataDir = engine::FileUtils::getInstance()->getWritablePath() + "server/";
+    options.sampleAnnouncement = true;
     options.host = kLoopback;
     options.lookupPort = 0;
     options.loginPort = 0;
@@ -109,7 +116,13 @@ bool Startup::reconcileVersion(std::string_view builtIn, const std::string& down
     return true;
 }
 
+void Startup::installNativeHooks() {
+    setNetRecv(netRecv);
+    SdkApi::getInstance()->setExitConfirm(ExitConfirm::ask);
+}
+
 bool Startup::startClient(engine::Application* app) {
+    installNativeHooks();
     auto* files = engine::FileUtils::getInstance();
     files->setPopupNotify(false);
     files->addSearchPath("src/");

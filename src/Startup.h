@@ -37,6 +37,10 @@ public:
     // printed and no scene runs.
     static bool startClient(engine::Application* app = nullptr);
 
+    // What the client gives the native layer to call back (part of startClient): netRecv
+    // and the desktop channel's question before the client ends.
+    static void installNativeHooks();
+
     // When builtIn is newer than the stored version the download directory is removed and
     // builtIn stored; true when that happened.
     static bool reconcileVersion(std::string_view builtIn, const std::string& downloadDir);

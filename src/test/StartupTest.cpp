@@ -5,14 +5,19 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include "engine/core/Director.h"
+
 #include "engine/core/FileUtils.h"
+#include "engine/core/UserDefault.h"
 #include "engine/services/HttpClient.h"
+#include "engine/ui/RichText.h"
 #include "native/net/NativeGlobals.h"
 #include "src/Startup.h"
 #include "src/config.h"
 #include "src/login/LoginScene.h"
 #include "src/moraVersion.h"
+#include "src/update/AnnounceLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -209,6 +214,20 @@ TEST(E2EStartup, TheClientFindsTheLocalServiceWithoutAnyConfiguration) {
     ASSERT_TRUE(app.runUntil([login] { return !login->getSocketTcp().empty(); }));
     EXPECT_EQ(login->getSocketTcp(), "127.0.0.1:" + std::to_string(service->loginPort()));
     EXPECT_TRUE(login->isMenuBuilt());
+
+    // A first start shows the service's sample board, and its version check is answered
+    // without a complaint.
+    ASSERT_TRUE(app.runUntil([&] { return app.sceneChild<mora::AnnounceLayer>() != nullptr; }));
+    auto* board = app.sceneChild<mora::AnnounceLayer>();
+    EXPECT_EQ(board->getLocalZOrder(), 10);
+    EXPECT_EQ(board->getBlockCount(), 2u);
+    ASSERT_FALSE(board->getLines(1).empty());
+    const auto& runs = board->getLines(1).front()->getElements();
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const engine::ui::RichElement& e) {
+        return e.text == "自动挂机战斗" && e.color == engine::Color3B(255, 0, 0);
+    }));
+    EXPECT_FALSE(app.logs().contains("update:"));
+    EXPECT_FALSE(app.logs().contains("announcement:"));
     service->stop();
     entry_test::resetClientSingletons();
 }

@@ -22,6 +22,7 @@
 #include "src/login/AccountLayer.h"
 #include "src/login/LoginScene.h"
 #include "src/login/RegisterLayer.h"
+#include "src/update/AnnounceLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
@@ -79,18 +80,19 @@ protected:
     mora::LoginScene* login() const { return dynamic_cast<mora::LoginScene*>(app.scene()); }
     template <class T>
     T* child() const {
-        for (const auto& c : app.scene()->getChildren())
-            if (auto* found = dynamic_cast<T*>(c.get())) return found;
-        return nullptr;
+        return app.sceneChild<T>();
     }
     void tapIn(engine::Node* screen, const char* button) {
-        engine::Node* node = screen->findDeep(button);
-        ASSERT_NE(node, nullptr) << button;
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
+        app.tapIn(screen, button);
         app.step();
     }
     bool waitFor(const std::function<bool()>& pred) { return app.runUntil(pred, kWallLimit); }
+    // The local service's sample board comes up at every start; the player closes it.
+    void closeBoard() {
+        ASSERT_TRUE(waitFor([&] { return child<mora::AnnounceLayer>() != nullptr; }));
+        tapIn(child<mora::AnnounceLayer>(), "Close_Button");
+        EXPECT_EQ(child<mora::AnnounceLayer>(), nullptr);
+    }
     bool mainRuns() const { return dynamic_cast<mora::MainScene*>(app.scene()) != nullptr; }
 
     mutable engine::test::TestApp app;
@@ -101,7 +103,7 @@ protected:
 TEST_F(E2ELoginRoad, RegisterCreateAndLoadThenTheNextStartFindsTheCharacter) {
     startProgram();
     ASSERT_TRUE(waitFor([&] { return login() && !login()->getSocketTcp().empty(); }));
-    app.step();
+    closeBoard();
     // A fresh machine: no saved account, so nothing logs in by itself.
     EXPECT_EQ(mora::GlobalData::getInstance()->getUserId(), 0);
 
@@ -147,6 +149,7 @@ TEST_F(E2ELoginRoad, RegisterCreateAndLoadThenTheNextStartFindsTheCharacter) {
     startProgram();
     // The saved account logs in at once and the stored server comes back.
     ASSERT_TRUE(waitFor([&] { return login() && login()->getServer() != nullptr; }));
+    closeBoard();
     EXPECT_EQ(login()->getServer()->getServerId(), serverId);
     EXPECT_EQ(login()->getAccount().username, "旅人一号");
     ASSERT_TRUE(app.tap("Login_Button"));
@@ -163,6 +166,7 @@ TEST_F(E2ELoginRoad, TheChannelLoginOfOtherChannelsReachesRoleCreation) {
     EXPECT_GT(mora::GlobalData::getInstance()->getUserId(), 0);
     EXPECT_TRUE(app.find("Panel_GameEnter")->isVisible());
     EXPECT_FALSE(app.find("Account_Button")->isVisible());
+    closeBoard();
     ASSERT_TRUE(app.tap("Login_Button"));
     ASSERT_TRUE(waitFor([&] { return dynamic_cast<mora::CreateScene*>(app.scene()) != nullptr; }));
     EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey("username"));

@@ -21,6 +21,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
 #include "engine/services/AssetsManager.h"
+#include "native/net/NativeGlobals.h"
 #include "native/net/TranscodingSend.h"
 #include "native/sdk/SdkApi.h"
 #include "native/store/GlobalData.h"
@@ -65,6 +66,7 @@ inline void resetClientSingletons() {
     mora::SdkApi::destroyInstance();
     mora::GlobalData::destroyInstance();
     mora::AnnouncementOfSdk::reset();
+    mora::setNetRecv(nullptr);
 }
 
 class EntryFixture : public ::testing::Test {

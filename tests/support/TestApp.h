@@ -55,6 +55,15 @@ public:
     // wall-clock limit passes first.
     bool runUntil(const std::function<bool()>& pred, double wallSecondsLimit = 10);
 
+    // The first child of the running scene that is a T (a screen opened on it); null when none.
+    template <class T>
+    T* sceneChild() const {
+        Scene* s = scene();
+        if (!s) return nullptr;
+        for (const auto& child : s->getChildren())
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        return nullptr;
+    }
     // Deep search from the running scene; null when absent.
     Node* find(const std::string& name) const;
     template <class T>

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Action.h"
+#include "engine/core/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/WidgetLookup.h"
+#include "src/Startup.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "src/tips/SystemTipsLayer.h"
+#include "src/tips/TipsBoxLayer.h"
 #include "src/update/UpdateCheckLayer.h"
 #include "tests/client/HubFixture.h"
 
@@ -397,13 +400,35 @@ TEST_F(MainSceneTest, ForwardersHandFightsToTheOneBattleLayer) {
     EXPECT_FALSE(hub->battleLayer);
 }
 
-TEST_F(MainSceneTest, BackKeyAsksTheChannelToExitAndMenuDoesNothing) {
+TEST_F(MainSceneTest, BackKeyOnTheDesktopAsksBeforeTheClientEndsAndMenuDoesNothing) {
+    mora::Startup::installNativeHooks();
     enter(baseRole());
     build();
+    auto dialogs = [this] { return childrenOf<mora::TipsBoxLayer>(hub.get()); };
     app.menu();
-    EXPECT_FALSE(app.director()->isEnded());
+    EXPECT_EQ(dialogs(), 0u);
+
     app.back();
+    app.back();
+    app.step();
+    ASSERT_EQ(dialogs(), 1u) << "a second press asks nothing more";
+    std::string question;
+    for (const auto& line : app.find("Msg_Panel")->getChildren())
+        if (auto* rich = dynamic_cast<engine::ui::RichText*>(line.get()))
+            for (const auto& run : rich->getElements()) question += run.text;
+    EXPECT_EQ(question, "确定退出游戏吗？");
+    ASSERT_TRUE(app.tap("Cancel_Button"));
+    app.step();
+    EXPECT_EQ(dialogs(), 0u);
+    EXPECT_FALSE(app.director()->isEnded());
+
+    engine::UserDefault::getInstance()->setIntegerForKey("lastServer", 3);
+    app.back();
+    app.step();
+    ASSERT_TRUE(app.tap("Enter_Button"));
     EXPECT_TRUE(app.director()->isEnded());
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("lastServer"), 3);
 }
 
 TEST_F(MainSceneTest, SetRankingChangesNothing) {
