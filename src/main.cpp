@@ -1,47 +1,28 @@
-// The client program: `mora [--headless] [--frames N]`. Without a configured lookup host it
-// plays against the local service, started inside this process.
+// The client program: `mora [--headless] [--frames N] [--help]`. Without a configured lookup
+// host it plays against the local service, started inside this process.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/core/UserDefault.h"
 #include "engine/platform/Application.h"
 #include "engine/services/HttpClient.h"
-#include "native/store/JsonRead.h"
 #include "server/Service.h"
+#include "src/ClientOptions.h"
 #include "src/Startup.h"
 
-namespace {
-
-struct Args {
-    bool headless = false;
-    std::optional<int> frames;  // run this many frames, then end (smoke tests)
-};
-
-std::optional<Args> parseArgs(int argc, char** argv) {
-    Args args;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            args.headless = true;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            args.frames = mora::JsonRead::parseInt(argv[++i]);
-            if (!args.frames || *args.frames < 0) return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return args;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    auto args = parseArgs(argc, argv);
+    std::string error;
+    auto args = mora::ClientOptions::parse(argc, argv, error);
     if (!args) {
-        std::fprintf(stderr, "usage: %s [--headless] [--frames N]\n", argv[0]);
+        std::fprintf(stderr, "%s (see %s --help)\n", error.c_str(), argv[0]);
         return 2;
+    }
+    if (args->help) {
+        std::fputs(
+            mora::ClientOptions::helpText(argv[0], engine::UserDefault::defaultFilePath()).c_str(),
+            stdout);
+        return 0;
     }
     engine::ApplicationConfig config;
     config.headless = args->headless;
