@@ -49,11 +49,7 @@ public:
             if (c.state == State::Idle) return;
             engine::log("net: connection lost (%s)", reason.c_str());
             c.state = State::Lost;
-            if (c.lossReported) return;
-            c.lossReported = true;
-            const std::string code = std::to_string(kConnectionLostCode);
-            GlobalData::getInstance()->setMessage("Error_Info", code);
-            engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Error_Info");
+            reportLoss(c);
         });
     }
 
@@ -70,6 +66,13 @@ private:
     std::weak_ptr<Control> control_;
     uint64_t generation_;
 };
+
+void ServerConnection::reportLoss(Control& c) {
+    if (c.lossReported) return;
+    c.lossReported = true;
+    GlobalData::getInstance()->setMessage("Error_Info", std::to_string(kConnectionLostCode));
+    engine::Director::getInstance()->getEventDispatcher().dispatchCustom("Error_Info");
+}
 
 ServerConnection::ServerConnection() : control_(std::make_shared<Control>()) {}
 
@@ -106,6 +109,7 @@ void ServerConnection::startSession(const std::string& addr) {
 void ServerConnection::disconnect() {
     ++control_->generation;
     control_->state = State::Idle;
+    control_->lossReported = false;
     if (transport_) transport_->close();
 }
 
@@ -127,6 +131,8 @@ bool ServerConnection::send(const std::string& line) {
         case State::Idle:
             break;
     }
+    // The player hears once that the link is down, whether a loss or a drop tells first.
+    reportLoss(*control_);
     return false;
 }
 

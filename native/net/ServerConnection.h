@@ -5,7 +5,9 @@
 //
 // A lost or refused link is reported once, as "Error_Info" with kConnectionLostCode.
 // Requests made while the link is down are dropped and logged, except that the first one
-// after a loss reconnects once to the last address and goes out on the new link.
+// after a loss reconnects once to the last address and goes out on the new link. A dropped
+// request reports the code too, once until a link comes up again (the first request made
+// before any connection, or after a disconnect, is not lost without a word).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +45,7 @@ private:
     };
     class Session;
 
+    static void reportLoss(Control& c);
     void startSession(const std::string& addr);
     Transport& ensureTransport();
 

@@ -23,6 +23,9 @@ void AccountLayer::build() {
     if (std::optional<AccountPair> saved = AccountPair::loadSaved()) {
         accountField_->setString(saved->username);
         passwordField_->setString(saved->password);
+    } else if (std::optional<std::string> name = AccountPair::savedName()) {
+        // Without a kept password the player types only that.
+        accountField_->setString(*name);
     }
 
     listen("Account_Success", [this] { onAccountSuccess(); });

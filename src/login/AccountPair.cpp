@@ -11,10 +11,17 @@ constexpr const char* kUsernameKey = "username";
 
 }  // namespace
 
+std::optional<std::string> AccountPair::savedName() {
+    std::string name = engine::UserDefault::getInstance()->getStringForKey(kUsernameKey);
+    if (!nameLongEnough(name)) return std::nullopt;
+    return name;
+}
+
 std::optional<AccountPair> AccountPair::loadSaved() {
+    std::optional<std::string> name = savedName();
+    if (!name) return std::nullopt;
     AccountPair pair;
-    pair.username = engine::UserDefault::getInstance()->getStringForKey(kUsernameKey);
-    if (!nameLongEnough(pair.username)) return std::nullopt;
+    pair.username = std::move(*name);
     std::optional<std::string> secret = engine::SecretStore::instance().get(pair.username);
     if (!secret) return std::nullopt;
     pair.password = std::move(*secret);

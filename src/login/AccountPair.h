@@ -22,6 +22,8 @@ struct AccountPair {
     // The saved pair: the name from the settings store ("username"), the password from the
     // platform's secret store; nothing unless the two form a valid pair.
     static std::optional<AccountPair> loadSaved();
+    // The saved account name when it is long enough, with or without a kept password.
+    static std::optional<std::string> savedName();
     // Keeps a valid pair for the next start (the settings store is not flushed here).
     // The password goes only to the secret store; where none is available it is not kept.
     static void save(const AccountPair& pair);

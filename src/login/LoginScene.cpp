@@ -14,9 +14,9 @@
 #include "engine/services/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "native/store/GlobalData.h"
-#include "native/sdk/SdkApi.h"
 #include "native/net/TranscodingSend.h"
+#include "native/sdk/SdkApi.h"
+#include "native/store/GlobalData.h"
 #include "src/AudioHandler.h"
 #include "src/Trimmed.h"
 #include "src/config.h"
@@ -28,6 +28,7 @@
 #include "src/moraDefine.h"
 #include "src/moraVersion.h"
 #include "src/tips/ErrorInfo.h"
+#include "src/tips/ErrorString.h"
 #include "src/tips/MessageInfo.h"
 #include "src/tips/RichTipsLayer.h"
 #include "src/tips/ShowTips.h"
@@ -224,6 +225,9 @@ void LoginScene::onLookupDone(const engine::HttpResult& result) {
     if (getUrlNum_ > kMaxLookups) {
         engine::log("login: no login-server address after %d lookups", getUrlNum_ - 1);
         getUrlNum_ = 0;
+        // Nothing tries again, so the player must hear why nothing happens.
+        showRichTips(tipsType::System,
+                     std::string(getErrorString(eREC_ConnectionLost).value_or("")));
         return;
     }
     if (!address) {
@@ -256,6 +260,9 @@ void LoginScene::onAddressKnown(const std::string& address) {
     }
     startLoginTimer();
     loginSdk();
+    // A returning player whose password was not kept (no secret store) would otherwise
+    // wait for a login that never goes out.
+    if (ownAccounts() && !account_.valid() && AccountPair::savedName()) openAccountLayer();
 }
 
 void LoginScene::getAccountPassword() {

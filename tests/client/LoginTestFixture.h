@@ -190,6 +190,12 @@ protected:
         return out;
     }
 
+    // Taps a widget of a screen over the scene (the scene has a login button of its own).
+    void tapIn(engine::Node* screen, const char* name) {
+        app.tapIn(screen, name);
+        app.step();
+    }
+
     size_t listenerCount(const std::string& event) const {
         return engine::Director::getInstance()->getEventDispatcher().customListenerCount(event);
     }

@@ -124,12 +124,22 @@ TEST_F(DeliveryTest, PackageAnswersReachNetRecvWithTheirCode) {
     EXPECT_EQ(codes, (std::vector<int>{105}));
 }
 
-TEST_F(DeliveryTest, RequestsWithoutAConnectionAreDroppedAndLogged) {
+TEST_F(DeliveryTest, RequestsWithoutAConnectionAreDroppedLoggedAndReportedOnce) {
+    record({"Error_Info"});
     TranscodingSend::getInstance()->disconnectServer();
     TranscodingSend::getInstance()->login("player1", "secret99");
+    TranscodingSend::getInstance()->login("player1", "secret99");
     EXPECT_TRUE(server.requestsOf("login").empty());
-    EXPECT_TRUE(app.logs().contains("request login dropped"));
+    EXPECT_EQ(app.logs().count("request login dropped"), 2u);
     EXPECT_FALSE(app.logs().contains("secret99"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"10001"}));
+
+    // Once a link was up again, the next time it is down is told again.
+    TranscodingSend::getInstance()->connectServer("login.test:9000");
+    app.step();
+    TranscodingSend::getInstance()->disconnectServer();
+    TranscodingSend::getInstance()->getRandName();
+    EXPECT_EQ(messages, (std::vector<std::string>{"10001", "10001"}));
 }
 
 TEST_F(DeliveryTest, AnswersOfAClosedLinkAreDropped) {

@@ -9,13 +9,6 @@ namespace {
 
 using engine::ui::TextField;
 
-template <class T>
-T* childOf(engine::Node* parent) {
-    for (const auto& child : parent->getChildren())
-        if (auto* found = dynamic_cast<T*>(child.get())) return found;
-    return nullptr;
-}
-
 class AccountFixture : public LoginFixture {
 protected:
     AccountFixture() { setChannel(0); }
@@ -26,18 +19,13 @@ protected:
         app.step();
         return layer();
     }
-    mora::AccountLayer* layer() const { return childOf<mora::AccountLayer>(app.scene()); }
+    mora::AccountLayer* layer() const { return app.sceneChild<mora::AccountLayer>(); }
     TextField* field(const char* name) const { return layer()->findDeep<TextField>(name); }
     void fill(const std::string& name, const std::string& password) {
         field("Account_TextField")->setString(name);
         field("Password_TextField")->setString(password);
     }
-    // The screen's own button (the scene has a login button of its own).
-    void press(const char* button) {
-        app.pressAt(engine::test::TestApp::centreOf(layer()->findDeep(button)));
-        app.release();
-        app.step();
-    }
+    void press(const char* button) { tapIn(layer(), button); }
 };
 
 TEST_F(AccountFixture, TheSavedPairFillsTheFieldsOnlyWhenItIsValid) {
@@ -51,6 +39,14 @@ TEST_F(AccountFixture, TheSavedPairFillsTheFieldsOnlyWhenItIsValid) {
     saveAccount("abc", "123456");
     open();
     EXPECT_EQ(field("Account_TextField")->getString(), "");
+    EXPECT_EQ(field("Password_TextField")->getString(), "");
+    press("Back_Button");
+
+    // Without a kept password the name alone is filled in.
+    secrets->setAvailable(false);
+    saveAccount("abcd", "123456");
+    open();
+    EXPECT_EQ(field("Account_TextField")->getString(), "abcd");
     EXPECT_EQ(field("Password_TextField")->getString(), "");
 }
 
@@ -119,15 +115,15 @@ TEST_F(AccountFixture, RegisterAndBackCloseTheScreenWithItsListeners) {
     open();
     press("Register_Button");
     EXPECT_EQ(layer(), nullptr);
-    EXPECT_NE(childOf<mora::RegisterLayer>(app.scene()), nullptr);
+    EXPECT_NE(app.sceneChild<mora::RegisterLayer>(), nullptr);
     EXPECT_EQ(listenerCount("Account_Success"), 0u);
     EXPECT_EQ(listenerCount("Register_Success"), 1u);
 
     app.pressAt(engine::test::TestApp::centreOf(
-        childOf<mora::RegisterLayer>(app.scene())->findDeep("Back_Button")));
+        app.sceneChild<mora::RegisterLayer>()->findDeep("Back_Button")));
     app.release();
     app.step();
-    EXPECT_EQ(childOf<mora::RegisterLayer>(app.scene()), nullptr);
+    EXPECT_EQ(app.sceneChild<mora::RegisterLayer>(), nullptr);
     EXPECT_EQ(layer(), nullptr);
 
     open();

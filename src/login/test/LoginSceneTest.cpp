@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "src/LogoutSequence.h"
 #include "src/create/CreateScene.h"
 #include "src/loading/LoadingScene.h"
@@ -23,6 +24,8 @@ namespace {
 using engine::HttpError;
 using engine::HttpResult;
 using mora::LoginScene;
+
+constexpr const char* kLinkDown = "与服务器的连接已断开，请检查网络";
 
 HttpResult reply(long status, std::string body) {
     HttpResult r;
@@ -100,7 +103,9 @@ TEST_F(LoginFixture, AFourthLookupAnswerIsDroppedAndNothingTriesAgain) {
     lookup.script({{200, ""}, {200, " \r\n"}, {404, ""}, {200, kLoginAddress}});
     LoginScene* login = startScene();
     ASSERT_TRUE(app.runUntil([&] { return lookup.hits() == 4 && login->getUrlNum() == 0; }));
+    EXPECT_EQ(richTips(), std::vector<std::string>{kLinkDown});
     app.advance(130);
+    EXPECT_TRUE(richTips().empty()) << "told once";
     EXPECT_EQ(lookup.hits(), 4);
     EXPECT_TRUE(login->getSocketTcp().empty());
     EXPECT_TRUE(server.openedAddresses().empty());
@@ -117,11 +122,21 @@ TEST_F(LoginFixture, ALookupHostThatIsDownLeavesTheSceneWithoutALogin) {
     saveAccount("abcd", "123456");
     LoginScene* login = startScene();
     ASSERT_TRUE(app.runUntil([&] { return app.logs().contains("no login-server address"); }));
+    EXPECT_EQ(richTips(), std::vector<std::string>{kLinkDown});
     app.advance(61);
     EXPECT_EQ(app.scene(), login);
     EXPECT_EQ(login->getUrlNum(), 0);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(app.logs().count("gave no address"), 3u);
+
+    // A login the player tries without a connection is dropped, and said so once.
+    ASSERT_TRUE(app.tap("Account_Button"));
+    app.step();
+    auto* account = app.sceneChild<mora::AccountLayer>();
+    ASSERT_NE(account, nullptr);
+    for (int press = 0; press < 3; ++press) tapIn(account, "Login_Button");
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(richTips(), std::vector<std::string>{kLinkDown});
 }
 
 TEST_F(LoginFixture, AnOfferedUpdateComesFirstAndTheMenuFollowsItsInstallation) {
@@ -196,6 +211,7 @@ TEST_F(LoginFixture, ASavedPairIsUsedOnlyWithFourAndSixBytes) {
 TEST_F(LoginFixture, WithoutASavedPairTheAccountScreenGivesThePairToLogInWith) {
     setChannel(0);
     LoginScene* login = startUntilAddress();
+    EXPECT_EQ(app.sceneChild<mora::AccountLayer>(), nullptr) << "a new player opens it";
     app.advance(61);
     EXPECT_TRUE(server.requestsOf("login").empty());
     EXPECT_TRUE(login->hasLoginTimer());
@@ -205,6 +221,30 @@ TEST_F(LoginFixture, WithoutASavedPairTheAccountScreenGivesThePairToLogInWith) {
     app.advance(60);
     ASSERT_EQ(server.requestsOf("login").size(), 2u);
     EXPECT_EQ(server.requestsOf("login")[1].args["username"], "player1");
+}
+
+// A desktop without a secret service keeps the name but not the password.
+TEST_F(LoginFixture, AReturningPlayerWithoutAKeptPasswordLandsOnTheAccountScreenWithTheName) {
+    setChannel(0);
+    secrets->setAvailable(false);
+    saveAccount("player1", "secret1");
+    LoginScene* login = startUntilAddress();
+    EXPECT_TRUE(server.requestsOf("login").empty());
+    auto* name = app.find<engine::ui::TextField>("Account_TextField");
+    auto* password = app.find<engine::ui::TextField>("Password_TextField");
+    ASSERT_TRUE(name && password);
+    EXPECT_EQ(name->getString(), "player1");
+    EXPECT_EQ(password->getString(), "");
+
+    password->setString("secret1");
+    tapIn(app.sceneChild<mora::AccountLayer>(), "Login_Button");
+    ASSERT_EQ(server.requestsOf("login").size(), 1u);
+    EXPECT_EQ(server.requestsOf("login")[0].args,
+              (Json{{"username", "player1"}, {"password", "secret1"}}));
+    server.push(loginSuccess(serverList(2)));
+    app.step(2);
+    EXPECT_EQ(app.sceneChild<mora::AccountLayer>(), nullptr);
+    EXPECT_NE(login->getServer(), nullptr);
 }
 
 TEST_F(LoginFixture, Channel8OnIosOpensTheAccountScreenAndShowsTheRestOnShowEnterPanel) {
@@ -439,6 +479,25 @@ TEST_F(LoginFixture, ADroppedConnectionIsReportedOnceAndTheNextTickLogsInAgain) 
     app.advance(60);
     EXPECT_EQ(server.requestsOf("login").size(), 3u);
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(LoginFixture, AfterALogOutAndANewLoginOneErrorInfoGivesOneToast) {
+    setChannel(0);
+    saveAccount("abcd", "123456");
+    lookup.script({{200, kLoginAddress}, {200, kLoginAddress}});
+    engine::WeakPtr<LoginScene> first(startUntilAddress());
+
+    mora::LogoutSequence::run();
+    app.step();
+    ASSERT_FALSE(first) << "the log-out runs a new login scene";
+    ASSERT_TRUE(scene());
+    ASSERT_TRUE(app.runUntil([this] { return !scene()->getSocketTcp().empty(); }));
+    EXPECT_EQ(server.requestsOf("login").size(), 2u);
+    EXPECT_EQ(listenerCount("Error_Info"), 1u);
+
+    server.push(FakeServer::answerOf({}, {FakeServer::event("Error_Info", "3001")}));
+    app.step();
+    EXPECT_EQ(richTips(), std::vector<std::string>{"元宝不足"});
 }
 
 TEST_F(LoginFixture, LoginFailedChangesNothing) {

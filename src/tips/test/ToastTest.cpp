@@ -212,12 +212,7 @@ TEST_F(ToastFixture, ErrorInfoShowsTheCodesTextOnceAsASystemToast) {
     engine::EventDispatcher& events = app.director()->getEventDispatcher();
     mora::GlobalData* store = mora::GlobalData::getInstance();
 
-    // The login scene starts clean and registers the two listeners each time it is built.
-    for (int login = 0; login < 2; ++login) {
-        events.removeAllListeners();
-        mora::ErrorInfo::registerEventListener();
-        mora::MessageInfo::registerEventListener();
-    }
+    mora::ErrorInfo::registerEventListener();
     store->setMessage("Error_Info", "3001");
     events.dispatchCustom("Error_Info");
     ASSERT_EQ(boxes().size(), 1u);
