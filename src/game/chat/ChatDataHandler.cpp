@@ -200,6 +200,19 @@ std::optional<std::pair<std::string, std::string>> ChatDataHandler::getLastMsgWo
     return std::make_pair(last->getName(), last->getMsg());
 }
 
+std::optional<std::pair<std::string, std::string>> ChatDataHandler::getTickerWord() const {
+    auto word = getLastMsgWord();
+    if (!word) return std::nullopt;
+    const ChatItem* last = GlobalData::getInstance()->getLastChatItem();
+    if (last->getMsgType() == WORLD_NOTICE) return word;
+    Line sentence;
+    handleSystemMsg(sentence, last->getMsg(), last->getSenderRoleId());
+    std::string text;
+    for (const Element& run : sentence) text += run->getText();
+    if (text.empty()) return std::nullopt;
+    return std::make_pair(std::string(kTickerSystemName), std::move(text));
+}
+
 void ChatDataHandler::clearChatMsgList() {
     chatWholeList.clear();
     chatSystemList.clear();

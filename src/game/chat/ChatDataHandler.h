@@ -65,13 +65,18 @@ public:
     // The store's last chat item as (sender name, raw text), when there is one of a type
     // above 0.
     std::optional<std::pair<std::string, std::string>> getLastMsgWord() const;
+    // The same item as the hub's ticker shows it: a world message as (sender name, text),
+    // any other as ("系统", the sentence the system channel shows for it, as plain text);
+    // nothing when the item gives no words (a hidden kind, an unknown one).
+    std::optional<std::pair<std::string, std::string>> getTickerWord() const;
+    static constexpr const char* kTickerSystemName = "系统";
 
     void clearChatMsgList();
     void addChatWorldMsg(int type, int roleId, const std::string& name, int vipLevel,
                          const std::string& text);
     void addChatSystemMsg(int type, const std::string& text, int roleId);
     // Appends the sentence of a coded system text to the line (kind 7 empties the line).
-    void handleSystemMsg(Line& line, const std::string& text, int roleId);
+    static void handleSystemMsg(Line& line, const std::string& text, int roleId);
 
     // Empty texts for an id without a template or map.
     static std::string getEquipNameById(int id);

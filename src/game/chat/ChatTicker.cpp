@@ -1,5 +1,7 @@
 #include "src/game/chat/ChatTicker.h"
 
+#include <cmath>
+
 #include "engine/core/Action.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RichText.h"
@@ -16,7 +18,7 @@ engine::ui::RichText* ChatTicker::onChatMsg(long long nowSeconds) {
     if (nowSeconds - chatTime_ < kGap) return nullptr;
     chatTime_ = nowSeconds;
     ChatDataHandler* handler = chatHandler.get();
-    auto word = handler ? handler->getLastMsgWord() : std::nullopt;
+    auto word = handler ? handler->getTickerWord() : std::nullopt;
     return word ? showLine(word->first, word->second) : nullptr;
 }
 
@@ -36,6 +38,10 @@ engine::ui::RichText* ChatTicker::showLine(const std::string& name, const std::s
     message.fontSize = kFontSize;
     line->pushBackElement(who);
     line->pushBackElement(message);
+    // As wide as both texts, and a line of the ticker's own height.
+    const float width = std::ceil(line->getNaturalSize().width);
+    line->ignoreContentAdaptWithSize(false);
+    line->setContentSize(engine::Size(width, kLineHeight));
     line->formatText();
 
     const engine::Size size = box->getContentSize();

@@ -20,14 +20,15 @@ public:
     static constexpr long long kGap = 5;
     static constexpr float kSpeed = 100;
     static constexpr float kFontSize = 20;
+    static constexpr float kLineHeight = 30;
 
     explicit ChatTicker(engine::Node* box);
 
     // Acts when kGap seconds (device clock) have passed since it last acted: shows the chat
-    // handler's last message, if there is one, and starts the wait again either way. The
-    // line it made, or null.
+    // handler's last message, if there is one (a system message as the sentence the system
+    // channel shows), and starts the wait again either way. The line it made, or null.
     engine::ui::RichText* onChatMsg(long long nowSeconds);
-    // One line: the name and ": " in red, then the text.
+    // One line, kLineHeight high: the name and ": " in red, then the text, both plain.
     engine::ui::RichText* showLine(const std::string& name, const std::string& text);
 
     // When it last acted (0 before the first time).

@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> expFloats() const { return floats(app.find("Exp_Progress")); }
     std::vector<std::string> goldFloats() const { return floats(app.find("Gold_Label")); }
 
-    void chatArrives(const std::string& name, const std::string& msg, int msgType = 1) {
+    void chatArrives(const std::string& name, const std::string& msg, int msgType = 2) {
         apply(Json::array({change(
                   "chat",
                   {{"whole",
@@ -111,6 +111,16 @@ TEST_F(MainSceneListenerTest, ChatTickerShowsALineAtMostEveryFiveSeconds) {
     chatArrives("路人丙", "五秒后");
     ASSERT_EQ(tickerLines().size(), 2u);
     EXPECT_EQ(tickerLines()[1]->getElements()[1].text, "五秒后");
+}
+
+TEST_F(MainSceneListenerTest, TheTickerTellsASystemMessageInWordsNotInItsCode) {
+    chatArrives("甲", "3|甲|9", 3);
+    auto lines = tickerLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->getElements().size(), 2u);
+    EXPECT_EQ(lines[0]->getElements()[0].text, "系统: ");
+    EXPECT_EQ(lines[0]->getElements()[1].text, "祝贺甲将至尊VIP提升到9级，拥有更多的尊贵特权");
+    EXPECT_EQ(lines[0]->getContentSize().height, 30);
 }
 
 TEST_F(MainSceneListenerTest, ATickerLineCrossesAtAHundredPointsASecond) {

@@ -55,6 +55,10 @@ TEST_F(ChatTickerTest, TheLastMessageAtMostEveryFiveSeconds) {
     EXPECT_EQ(line->getElements()[0].fontSize, 20);
     EXPECT_EQ(line->getElements()[1].text, "大家好");
     EXPECT_EQ(line->getElements()[1].fontSize, 20);
+    // One line of both texts, 30 high.
+    EXPECT_EQ(line->getLineCount(), 1u);
+    EXPECT_EQ(line->getContentSize().height, ChatTicker::kLineHeight);
+    EXPECT_EQ(line->getContentSize().width, std::ceil(line->getNaturalSize().width));
     // In at the right edge of the box, hanging from its top.
     EXPECT_EQ(line->getParent(), box.get());
     EXPECT_EQ(line->getAnchorPoint(), engine::Vec2(0, 1));
@@ -77,6 +81,41 @@ TEST_F(ChatTickerTest, TheLastMessageAtMostEveryFiveSeconds) {
     EXPECT_FALSE(ticker->onChatMsg(now()));
     app.advance(2);
     EXPECT_TRUE(ticker->onChatMsg(now()));
+}
+
+TEST_F(ChatTickerTest, ASystemMessageShowsAsTheSystemChannelsSentenceNeverItsCode) {
+    struct Case {
+        int type;
+        const char* msg;
+        const char* shown;  // "" = no line
+    } cases[] = {
+        {3, "3|甲|9", "祝贺甲将至尊VIP提升到9级，拥有更多的尊贵特权"},
+        {3, "2|乙", "恭喜乙领取首充礼包，实力直线上升，世间无敌"},
+        {3, "4|丙|999999|12", "恭喜丙将强化至+12，称霸江湖指日可待"},
+        // A kind the system channel hides or does not know shows in neither.
+        {3, "7|丁", ""},
+        {3, "8|戊|1", ""},
+        {1, "今晚维护", ""},
+    };
+    for (const auto& c : cases) {
+        app.advance(5);
+        lastMessage("某人", c.msg, c.type);
+        engine::ui::RichText* line = ticker->onChatMsg(now());
+        EXPECT_EQ(ticker->chatTime(), now());
+        if (!*c.shown) {
+            EXPECT_FALSE(line) << c.msg;
+            continue;
+        }
+        ASSERT_TRUE(line) << c.msg;
+        ASSERT_EQ(line->getElements().size(), 2u);
+        EXPECT_EQ(line->getElements()[0].text, "系统: ");
+        EXPECT_EQ(line->getElements()[0].color, engine::Color3B(255, 0, 0));
+        EXPECT_EQ(line->getElements()[1].text, c.shown);
+        EXPECT_EQ(line->getElements()[1].color, engine::Color3B::white());
+    }
+    // The chat handler's own answer keeps its contract.
+    EXPECT_EQ(mora::chatHandler->getLastMsgWord(),
+              (std::pair<std::string, std::string>{"某人", "今晚维护"}));
 }
 
 TEST_F(ChatTickerTest, ALineCrossesTheBoxAtAHundredPointsASecondInsideIt) {
