@@ -76,7 +76,7 @@ std::string ClientOptions::helpText(const std::string& program, const std::strin
         "  MORA_LOG=debug      also print request dumps and step-by-step detail\n"
         "  MORA_PLATFORM       as the device_platform setting, and before it\n"
         "  MORA_RES_ROOT       the built-in resources (default: the source tree)\n"
-        "  MORA_GENERATED_RES  the generated placeholder art (default: the build tree)\n"
+        "  MORA_GENERATED_RES  the art generated at build time (default: the build tree)\n"
         "  MORA_UI_LOOKUP      a missing widget: abort, throw, record or placeholder\n"
         "  DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER, SDL_AUDIODRIVER  as SDL reads them\n"
         "  DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR\n"
