@@ -36,10 +36,17 @@ Answer& Answer::error(int code) {
 
 std::string Answer::toLine() const {
     nlohmann::json events = events_;
-    if (roleChanged_ && std::none_of(events.begin(), events.end(), [](const nlohmann::json& e) {
-            return e.at("name") == "Update_Main";
-        })) {
-        events.push_back({{"name", "Update_Main"}});
+    if (roleChanged_) {
+        auto named = [&](const char* name) {
+            return std::find_if(events.begin(), events.end(),
+                                [&](const nlohmann::json& e) { return e.at("name") == name; });
+        };
+        // Before the hub's redraw, so the screens over it have the change when it comes.
+        if (named("Update_Role") == events.end()) {
+            const nlohmann::json updateRole = {{"name", "Update_Role"}};
+            events.insert(named("Update_Main"), updateRole);
+        }
+        if (named("Update_Main") == events.end()) events.push_back({{"name", "Update_Main"}});
     }
     nlohmann::json line = {{"seq", seq_}, {"changes", changes_}, {"events", std::move(events)}};
     if (code_ != 0) line["code"] = code_;

@@ -14,8 +14,9 @@ public:
     // Answers to package requests carry the package's protocol code.
     Answer(int64_t seq, int code) : seq_(seq), code_(code) {}
 
-    // A "role" or "roleMerge" change makes the answer end with "Update_Main", which the hub
-    // redraws its summary on; nothing else has to remember to raise it.
+    // A "role" or "roleMerge" change makes the answer raise "Update_Role" (the character
+    // screens redraw on it) and end with "Update_Main" (the hub's summary), each once;
+    // nothing else has to remember to raise them.
     Answer& change(const std::string& kind, nlohmann::json value);
     // The whole record as entering and role creation load it: a "role" change that is not
     // announced, since no screen shows the role yet.

@@ -1,5 +1,6 @@
 // What the hub reads from an entered role: the server's opening time, the VIP gifts bought,
-// the charge and badge flags, and "Update_Main" closing every answer that changes the role.
+// the charge and badge flags, and "Update_Role" and "Update_Main" raised once by every answer
+// that changes the role.
 #include <gtest/gtest.h>
 
 #include "server/net/Answer.h"
@@ -47,7 +48,7 @@ TEST(HubReads, EnteringCarriesTheOpeningTimeVipGiftsAndFlags) {
     EXPECT_EQ(TestClient::change(entered, "serverOpenTime"), TestService::kNow);
 }
 
-TEST(HubReads, RoleChangesEndWithUpdateMainOnce) {
+TEST(HubReads, RoleChangesRaiseUpdateRoleThenUpdateMainOnce) {
     struct Case {
         const char* what;
         Answer answer;
@@ -55,10 +56,13 @@ TEST(HubReads, RoleChangesEndWithUpdateMainOnce) {
     } cases[] = {
         {"merge",
          Answer(3).change("roleMerge", {{"gold", 9}}).event("Start_Battle"),
-         {"Start_Battle", "Update_Main"}},
+         {"Start_Battle", "Update_Role", "Update_Main"}},
         {"whole record",
          Answer(4).change("role", json::object()).event("Update_Wear"),
-         {"Update_Wear", "Update_Main"}},
+         {"Update_Wear", "Update_Role", "Update_Main"}},
+        {"hub redraw raised already",
+         Answer(8).change("roleMerge", {{"gem", 1}}).event("Update_Main").event("Update_Equip"),
+         {"Update_Role", "Update_Main", "Update_Equip"}},
         {"raised already",
          Answer(0).change("roleMerge", {{"gem", 1}}).event("Update_Role").event("Update_Main"),
          {"Update_Role", "Update_Main"}},
