@@ -84,6 +84,9 @@ std::optional<GameConfig> GameConfig::load(const std::filesystem::path& dir, std
         config.mall_.push_back(
             {static_cast<int>(*id), static_cast<int>(*price), static_cast<int>(*limit)});
     }
+    auto equipment = EquipTables::load(dir, error);
+    if (!equipment) return std::nullopt;
+    config.equipment_ = std::move(*equipment);
     return config;
 }
 

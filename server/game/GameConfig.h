@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "server/game/equip/EquipTables.h"
+
 namespace mserver {
 
 // The rules the service takes from the client's static tables under res/config: the
-// experience of each level, the skills, the maps and the mall's catalogue.
+// experience of each level, the skills, the maps, the mall's catalogue and the equipment.
 class GameConfig {
 public:
     struct Skill {
@@ -51,6 +53,7 @@ public:
     const std::vector<MallOffer>& mall() const { return mall_; }
     // nullptr for an id the catalogue does not sell.
     const MallOffer* mallOffer(int id) const;
+    const EquipTables& equipment() const { return equipment_; }
 
     // The rows of dir/<name>.json, which must be a JSON array.
     static std::optional<nlohmann::json> loadTable(const std::filesystem::path& dir,
@@ -62,6 +65,7 @@ private:
     std::map<int, int64_t> expToNext_;
     int mapCount_ = 0;
     std::vector<MallOffer> mall_;
+    EquipTables equipment_;
 };
 
 }  // namespace mserver

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/game/StoredJson.h"
+#include "server/game/equip/EquipTables.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/role/RoleProgress.h"
 
@@ -46,14 +47,6 @@ bool readWeights(const json& list, std::array<int64_t, Drops::kDropColours>& out
         total += out[i];
     }
     return total > 0;
-}
-
-json equipEntry(int templateId, int64_t serverId) {
-    json entry = {
-        {"equipId", templateId}, {"slot", 0},       {"strengthenLevel", 0},      {"locked", 0},
-        {"swallowLevel", 0},     {"swallowExp", 0}, {"bestAttrs", json::array()}};
-    if (serverId > 0) entry["serverId"] = serverId;
-    return entry;
 }
 
 }  // namespace
@@ -129,13 +122,21 @@ std::optional<Drops> Drops::fromJson(const json& drops, const json& equipment, c
                     "not all 0";
             return std::nullopt;
         }
-        for (const auto& id : row["templates"]) {
-            if (!id.is_number_integer() || !out.equipment(id.get<int>())) {
-                error = "battle_drops.equipment.bands: template " + id.dump() +
-                        " has no row in equipment.json";
-                return std::nullopt;
+        const json& bossRow = row.value("bossTemplates", json::array());
+        if (!bossRow.is_array()) {
+            error = "battle_drops.equipment.bands: bossTemplates is not a list";
+            return std::nullopt;
+        }
+        for (auto [list, ids] : {std::pair{&band.templates, &row["templates"]},
+                                 std::pair{&band.bossTemplates, &bossRow}}) {
+            for (const auto& id : *ids) {
+                if (!id.is_number_integer() || !out.equipment(id.get<int>())) {
+                    error = "battle_drops.equipment.bands: template " + id.dump() +
+                            " has no row in equipment.json";
+                    return std::nullopt;
+                }
+                list->push_back(id.get<int>());
             }
-            band.templates.push_back(id.get<int>());
         }
         out.bands_.push_back(std::move(band));
     }
@@ -169,14 +170,18 @@ Drops::Roll Drops::roll(FightRandom& random, int mapLevel, bool boss, int occupa
     const Band* from = band(mapLevel);
     std::array<std::vector<int>, kDropColours> fitting;
     int64_t total = 0;
-    if (from) {
-        for (int id : from->templates) {
+    auto addFitting = [&](const std::vector<int>& ids) {
+        for (int id : ids) {
             const Template& t = *equipment(id);
             if (t.color > static_cast<int>(kDropColours)) continue;
             if (t.occupation == 0 || t.occupation == occupation) {
                 fitting[static_cast<size_t>(t.color - 1)].push_back(id);
             }
         }
+    };
+    if (from) {
+        addFitting(from->templates);
+        if (boss) addFitting(from->bossTemplates);
         for (size_t c = 0; c < kDropColours; ++c) {
             if (!fitting[c].empty()) total += from->weights[c];
         }
@@ -202,7 +207,7 @@ Drops::Roll Drops::roll(FightRandom& random, int mapLevel, bool boss, int occupa
 }
 
 void Drops::credit(const Roll& roll, json& record, json& state,
-                   const std::function<int64_t()>& nextServerId, Loot& loot) const {
+                   const std::function<json(int templateId)>& newPiece, Loot& loot) const {
     json& bag = state["equipBag"];
     if (!bag.is_array()) bag = json::array();
     const json& flags = state.value("colorSettings", json::array());
@@ -214,12 +219,12 @@ void Drops::credit(const Roll& roll, json& record, json& state,
         const bool autoSell = t.color <= 4 && flags.is_array() && flag < flags.size() &&
                               flags[flag].is_number_integer() && flags[flag].get<int64_t>() > 0;
         if (autoSell || static_cast<int64_t>(bag.size()) >= capacity) {
-            loot.sold.push_back(equipEntry(id, 0));
+            loot.sold.push_back(EquipTables::entry(id, 0));
             loot.saleGold += t.price;
             RoleProgress::addCount(record, "gold", t.price);
             continue;
         }
-        json entry = equipEntry(id, nextServerId());
+        json entry = newPiece(id);
         bag.push_back(entry);
         loot.kept.push_back(std::move(entry));
     }

@@ -36,6 +36,7 @@ public:
         int minMapLevel = 0;
         std::array<int64_t, kDropColours> weights{};
         std::vector<int> templates;
+        std::vector<int> bossTemplates;  // dropped by the band's map bosses alone
     };
     struct Roll {
         std::vector<int> equips;  // template ids
@@ -58,13 +59,15 @@ public:
                                          const nlohmann::json& equipment,
                                          const nlohmann::json& tools, std::string& error);
 
-    // Pieces come from the band of the map's level and fit the class; each piece's colour is
-    // drawn by the band's weights among the colours it has such pieces of.
+    // Pieces come from the band of the map's level (a boss's also from the band's boss
+    // pieces) and fit the class; each piece's colour is drawn by the band's weights among
+    // the colours it has such pieces of.
     Roll roll(FightRandom& random, int mapLevel, bool boss, int occupation) const;
-    // Equipment goes into the bag while it has room and its colour is not set to be sold;
-    // the rest is sold at once for its template's price. Tools always fit.
+    // Equipment goes into the bag while it has room and its colour is not set to be sold,
+    // each piece made by newPiece from its template id; the rest is sold at once for its
+    // template's price. Tools always fit.
     void credit(const Roll& roll, nlohmann::json& record, nlohmann::json& state,
-                const std::function<int64_t()>& nextServerId, Loot& loot) const;
+                const std::function<nlohmann::json(int templateId)>& newPiece, Loot& loot) const;
 
     const Template* equipment(int id) const;
     // The band that drops on a map of this level; nullptr below every band.

@@ -44,7 +44,7 @@ std::optional<FightRunner::Outcome> FightRunner::fight(nlohmann::json& record,
     out.levelled = progress.levelled;
     out.learned = progress.learned;
     const auto roll = ctx_.drops.roll(random, map->level, foe == Foe::Boss, self.occupation);
-    ctx_.drops.credit(roll, record, state, ctx_.nextServerId, out.loot);
+    ctx_.drops.credit(roll, record, state, ctx_.newPiece, out.loot);
     return out;
 }
 

@@ -22,7 +22,8 @@ public:
         const GameConfig& config;
         const BattleRules& rules;
         const Drops& drops;
-        std::function<int64_t()> nextServerId;  // for equipment put into the bag
+        // Makes a piece of that template for the bag, with its server id.
+        std::function<nlohmann::json(int templateId)> newPiece;
     };
     enum class Foe { Monsters, Boss };
     struct Outcome {

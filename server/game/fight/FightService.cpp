@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "server/ServerLog.h"
+#include "server/game/GameConfig.h"
+#include "server/game/RoleMerge.h"
 #include "server/game/StoredJson.h"
 #include "server/game/fight/BattleRecordWriter.h"
 #include "server/game/fight/OfflineGains.h"
@@ -18,29 +20,11 @@ using nlohmann::json;
 
 constexpr int kChallengeToken = 1031;
 constexpr int kMapBossCode = 104;
+// New pieces draw their best attributes from a generator of their own, so a seed gives the
+// same fights whatever the pieces drew.
+constexpr uint64_t kPieceSeedMix = 0x9e3779b97f4a7c15ULL;
 
 constexpr auto field = StoredJson::integer;
-
-// The fields of the record that differ, extend data key by key: the "roleMerge" change.
-json roleChanges(const json& before, const json& after) {
-    json out = json::object();
-    for (const auto& [key, value] : after.items()) {
-        auto old = before.find(key);
-        if (key == "extend" && value.is_object()) {
-            json ext = json::object();
-            for (const auto& [k, v] : value.items()) {
-                if (old == before.end() || !old->is_object() || !old->contains(k) ||
-                    (*old)[k] != v) {
-                    ext[k] = v;
-                }
-            }
-            if (!ext.empty()) out["extend"] = std::move(ext);
-        } else if (old == before.end() || *old != value) {
-            out[key] = value;
-        }
-    }
-    return out;
-}
 
 template <class Json>
 Json* toolStack(Json& state, int toolsId) {
@@ -57,9 +41,13 @@ Json* toolStack(Json& state, int toolsId) {
 FightService::FightService(Context context)
     : ctx_(std::move(context)),
       runner_({ctx_.config, ctx_.tables.rules, ctx_.tables.drops,
-               [this] { return ctx_.storage.nextEquipServerId(); }}),
+               [this](int templateId) {
+                   return ctx_.config.equipment().newPiece(
+                       templateId, ctx_.storage.nextEquipServerId(), pieceRandom_);
+               }}),
       pacer_(ctx_.tables.rules.numbers().tenthsPerTick, ctx_.tables.rules.numbers().pauseSeconds),
-      random_(ctx_.seed) {}
+      random_(ctx_.seed),
+      pieceRandom_(ctx_.seed ^ kPieceSeedMix) {}
 
 FightService::Sheet FightService::open(const RoleRow& row) {
     return Sheet{row, StoredJson::object(row.record), StoredJson::object(row.state)};
@@ -161,7 +149,7 @@ Answer FightService::compose(Answer answer, const Sheet& sheet, const json& befo
                              const Delivery& delivery) {
     if (delivery.offline) answer.change("offline", *delivery.offline);
     if (delivery.battle) answer.change("battle", *delivery.battle);
-    json merge = roleChanges(before, sheet.record);
+    json merge = RoleMerge::between(before, sheet.record);
     const bool roleChanged = !merge.empty();
     if (roleChanged) answer.change("roleMerge", std::move(merge));
     if (!delivery.kept.empty()) answer.change("equipMerge", delivery.kept);

@@ -81,6 +81,7 @@ private:
     FightRunner runner_;
     FightPacer pacer_;
     FightRandom random_;
+    FightRandom pieceRandom_;
     LootListener lootListener_;
 };
 

@@ -5,8 +5,7 @@
 #include "server/game/GameConfig.h"
 #include "server/game/StoredJson.h"
 #include "server/game/fight/BattleRules.h"
-#include "server/game/role/ClassGrowth.h"
-#include "server/game/role/RoleFactory.h"
+#include "server/game/role/RoleAttributes.h"
 
 namespace mserver {
 namespace {
@@ -41,19 +40,8 @@ RoleProgress::Result RoleProgress::addExp(json& record, json& state, int64_t exp
     if (maxExp) record["exp_max"] = *maxExp;
 
     if (level != oldLevel) {
-        const int occupation =
-            static_cast<int>(std::clamp<int64_t>(field(record, "occupation"), 1, 3));
-        auto before = ClassGrowth::attributes(occupation, oldLevel);
-        auto after = ClassGrowth::attributes(occupation, level);
-        if (before && after) {
-            for (const auto& [key, value] : after->items()) {
-                const int64_t grown = field(record, key.c_str()) + value.get<int64_t>() -
-                                      (*before)[key].get<int64_t>();
-                record[key] = std::clamp<int64_t>(grown, 0, kWireMax);
-            }
-        }
         record["level"] = level;
-        record["power"] = std::min(RoleFactory::power(record), kWireMax);
+        RoleAttributes::recompute(record, state, config.equipment());
         result.levelled = true;
         result.learned = learnSkills(record, state, rules);
     }

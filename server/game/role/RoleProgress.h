@@ -8,9 +8,9 @@ namespace mserver {
 class BattleRules;
 class GameConfig;
 
-// Experience and gold that a role earns, and what a level brings: the class's growth of the
-// fighting attributes (on top of what equipment and souls add), the next level's experience
-// and the class's skills whose role level it reaches.
+// Experience and gold that a role earns, and what a level brings: the fighting attributes
+// worked out again for it (RoleAttributes), the next level's experience and the class's
+// skills whose role level it reaches.
 class RoleProgress {
 public:
     struct Result {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "server/ServerLog.h"
+#include "server/storage/Storage.h"
 
 TestService::TestService(std::filesystem::path configDir,
                          std::function<void(mserver::Service::Options&)> adjust)
@@ -45,6 +46,22 @@ void TestService::restart(const std::function<void()>& whileStopped) {
     startService();
 }
 
+void TestService::editRole(
+    int64_t roleId,
+    const std::function<void(nlohmann::json& record, nlohmann::json& state)>& edit) {
+    restart([&] {
+        mserver::Storage storage(dataDir_ / "mora.sqlite3");
+        auto row = storage.findRoleById(roleId);
+        if (!row) throw std::runtime_error("no stored role " + std::to_string(roleId));
+        nlohmann::json record = nlohmann::json::parse(row->record);
+        nlohmann::json state = nlohmann::json::parse(row->state);
+        edit(record, state);
+        row->record = record.dump();
+        row->state = state.dump();
+        storage.saveRole(*row);
+    });
+}
+
 nlohmann::json TestService::loginAs(TestClient& login, const std::string& name,
                                     const std::string& password) {
     login.call("registerAccount", {{"username", name}, {"password", password}});
@@ -59,4 +76,13 @@ nlohmann::json TestService::enterGame(std::unique_ptr<TestClient>& game, const s
     if (!userId.is_number_integer()) throw std::runtime_error("login failed for " + name);
     game = std::make_unique<TestClient>(gamePort());
     return game->call("enter", {{"serverId", 1}, {"userId", userId}});
+}
+
+int64_t TestService::newRole(std::unique_ptr<TestClient>& game, const std::string& name,
+                             const std::string& job) {
+    enterGame(game, name);
+    auto created = game->call("setCharactor", {{"name", name}, {"job", job}, {"sex", "M"}});
+    auto role = TestClient::change(created, "role");
+    if (!role.is_object()) throw std::runtime_error("no role made for " + name);
+    return role.at("roleId");
 }

@@ -27,6 +27,11 @@ public:
     // Stops the service and starts a new one on the same data directory; whileStopped runs
     // in between, when nothing else has the store open.
     void restart(const std::function<void()>& whileStopped = {});
+    // Changes a role's stored record and state while the service is stopped (restart), as
+    // tests seed what play would bring (pieces, tools, levels): no request grants them.
+    // Connections made before are gone afterwards; enter again.
+    void editRole(int64_t roleId,
+                  const std::function<void(nlohmann::json& record, nlohmann::json& state)>& edit);
     // The service's clock, kNow until a test moves it.
     int64_t now() const { return *now_; }
     void setNow(int64_t seconds) { *now_ = seconds; }
@@ -38,6 +43,10 @@ public:
     // A logged-in player connected to the first game server; returns the enter answer.
     nlohmann::json enterGame(std::unique_ptr<TestClient>& game, const std::string& name,
                              const std::string& password = "secret1");
+    // A new player with a new male role of the class ("01" warrior .. "03" taoist) on the
+    // first game server; returns the role's id.
+    int64_t newRole(std::unique_ptr<TestClient>& game, const std::string& name,
+                    const std::string& job = "01");
     uint16_t gamePort() const { return service_->gamePorts().front(); }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "server/Service.h"
 #include "server/game/DailyReset.h"
+#include "server/game/equip/EquipTables.h"
 #include "server/game/fight/FightPacer.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/fight/FightRunner.h"
@@ -18,6 +19,7 @@
 #include "server/game/role/RoleProgress.h"
 
 using mserver::Drops;
+using mserver::EquipTables;
 using mserver::FightRandom;
 using mserver::RoleProgress;
 using nlohmann::json;
@@ -35,8 +37,11 @@ json learnedIds(const json& state) {
 TEST(FightGains, LevelUpRaisesTheMaximumExperienceAndTheAttributes) {
     const auto& config = gameConfig();
     json record = grownRecord(1, 1);
-    record["hp"] = record["hp"].get<int>() + 70;  // what a worn piece adds stays
-    json state = {{"skillList", {{{"skillId", 300001}, {"exp", 0}}}}};
+    // The new level's attributes are the class's growth and what the worn armour adds.
+    json armour = EquipTables::entry(2020, 5);
+    armour["slot"] = 2;
+    json state = {{"skillList", {{{"skillId", 300001}, {"exp", 0}}}},
+                  {"wearEquip", json::array({armour})}};
     const int64_t need = *config.expToNext(1);
 
     auto short_ = RoleProgress::addExp(record, state, need - 1, config, fightTables().rules);
@@ -91,7 +96,7 @@ TEST(FightGains, DropsFillTheBagUpToItsCapacityAndSellTheRest) {
     json state = {{"equipBag", {{{"serverId", 1}, {"equipId", 2030}}}},
                   {"tools", {{{"toolsId", 1020}, {"quantity", 3}}}}};
     int64_t nextId = 100;
-    auto ids = [&nextId] { return nextId++; };
+    auto ids = [&nextId](int templateId) { return EquipTables::entry(templateId, nextId++); };
 
     Drops::Roll roll;
     roll.equips = {2011, 2020};
@@ -262,7 +267,8 @@ TEST(FightGains, AStretchOfTimeIsFoughtFightByFight) {
     const auto& tables = fightTables();
     int64_t nextId = 1;
     mserver::FightRunner runner(
-        {gameConfig(), tables.rules, tables.drops, [&nextId] { return nextId++; }});
+        {gameConfig(), tables.rules, tables.drops,
+         [&nextId](int templateId) { return EquipTables::entry(templateId, nextId++); }});
     const auto& n = tables.rules.numbers();
     auto play = [&](int64_t seconds, uint64_t seed, json& record, json& state) {
         FightRandom random(seed);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "server/storage/Storage.h"
+#include "server/game/equip/EquipTables.h"
 #include "server/test/support/TestService.h"
 
 using namespace std::chrono_literals;
@@ -33,24 +33,24 @@ json reenter(TestService& ts, Player& p) {
 
 // Changes a role's saved record and state while the service is down, then enters again.
 void editRole(TestService& ts, Player& p, const std::function<void(json&, json&)>& edit) {
-    ts.restart([&] {
-        mserver::Storage storage(ts.dataDir() / "mora.sqlite3");
-        auto row = storage.findRoleById(p.roleId);
-        ASSERT_TRUE(row);
-        json record = json::parse(row->record), state = json::parse(row->state);
-        edit(record, state);
-        row->record = record.dump();
-        row->state = state.dump();
-        storage.saveRole(*row);
-    });
+    ts.editRole(p.roleId, edit);
     reenter(ts, p);
 }
 
-void makeStrong(json& record, json&) {
+// Strong from now on: the attributes are worked out again at every level-up, so the
+// strength comes with a worn piece as well.
+void makeStrong(json& record, json& state) {
     record["hp"] = 1000000;
     record["pAttack_min"] = 100000;
     record["pAttack_max"] = 100000;
     record["accuracy"] = 1000;
+    json blade = mserver::EquipTables::entry(2011, 999999);
+    blade["slot"] = 1;
+    blade["bestAttrs"] = {{{"name", "血量"}, {"value", 1000000}},
+                          {{"name", "最小物攻"}, {"value", 100000}},
+                          {{"name", "最大物攻"}, {"value", 100000}},
+                          {{"name", "准确"}, {"value", 1000}}};
+    state["wearEquip"] = json::array({blade});
 }
 
 void makeHarmless(json& record, json&) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace mserver {
+
+class EquipTables;
+
+// The role's 25 fighting attributes and its power, worked out again from what makes them:
+// the class's growth at the role's level (ClassGrowth) and every piece the role wears
+// (EquipTables::lines). Run it after anything that changes one of those (a level-up, a
+// piece worn, taken off, strengthened or refined); fights read the record it writes.
+//
+// Whatever else is to count (worn souls, luck from blessing oils, honour, kill value) joins
+// the sum here; a value written straight into the record is lost at the next run.
+class RoleAttributes {
+public:
+    // Leaves the record alone when its class or level is one the growth does not know.
+    static void recompute(nlohmann::json& record, const nlohmann::json& state,
+                          const EquipTables& equipment);
+};
+
+}  // namespace mserver
