@@ -1,6 +1,7 @@
 #include "server/game/GameFeatures.h"
 
 #include "server/game/chat/ChatFeature.h"
+#include "server/game/equip/EquipFeature.h"
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/ranking/RankingFeature.h"
@@ -12,6 +13,7 @@ namespace mserver {
 
 GameFeatures::GameFeatures(const GameContext& context) {
     add<RoleFeature>(context);
+    add<EquipFeature>(context);
     add<RankingFeature>(context);
     add<SkillFeature>(context);
     add<FightFeature>(context);

@@ -43,6 +43,12 @@ constexpr int eREC_MapNotExist = 2010;
 constexpr int eREC_NotEnoughGold = 3000;
 constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
+constexpr int eREC_EquipmentBagFull = 3005;
+constexpr int eREC_EquipmentNotExist = 3007;
+constexpr int eREC_EquipmentWeared = 3008;
+constexpr int eREC_EquipmentUnweared = 3009;
+constexpr int eREC_EquipmentLocked = 3011;
+constexpr int eREC_EquipmentUnknow = 3012;
 constexpr int eREC_ItemNotDefined = 3018;
 // A skill at its top level, or a line the role has not learned.
 constexpr int eREC_SkillCannotRise = 3029;
@@ -56,6 +62,9 @@ constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
 // A map-boss challenge while the last fight's record is still being replayed.
 constexpr int eREC_BossFightTooSoon = 3065;
+// Wearing: a piece of another class; a hand that names no slot of the piece's region.
+constexpr int eREC_EquipmentWrongClass = 3070;
+constexpr int eREC_EquipmentNoSuchSlot = 3071;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
 // The family's refusals: the role is in a family already (founding a second one, applying

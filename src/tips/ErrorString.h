@@ -80,6 +80,8 @@ inline constexpr int eREC_NoFreeBossChallenge = 3027;
 inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
 inline constexpr int eREC_BossFightTooSoon = 3065;
+inline constexpr int eREC_EquipmentWrongClass = 3070;
+inline constexpr int eREC_EquipmentNoSuchSlot = 3071;
 inline constexpr int eREC_BuyLimitReached = 3080;
 // The family's refusals.
 inline constexpr int eREC_FamilyAlreadyJoined = 3110;
