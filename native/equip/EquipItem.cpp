@@ -1,5 +1,10 @@
 #include "native/equip/EquipItem.h"
 
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "native/equip/EquipDataLayer.h"
+
 namespace mora {
 namespace {
 
@@ -28,6 +33,8 @@ constexpr JsonRead::FieldKey<EquipItem::Field> kKeys[] = {
     {"price", EquipItem::Price},
 };
 static_assert(std::size(kKeys) == EquipItem::FieldCount);
+// The main attributes sit in the shared attribute order from Hp on.
+static_assert(EquipItem::TDefenceMax - EquipItem::Hp + 1 == mshared::Attribute::kMainCount);
 
 template <class Array>
 bool readFields(const Json& obj, Array& v) {
@@ -92,6 +99,38 @@ const EquipItem::BestAttr* EquipItem::getBestAttr(int index) const {
 std::string EquipItem::getExtendData(const std::string& key) const {
     auto it = extend_.find(key);
     return it == extend_.end() ? std::string() : it->second;
+}
+
+engine::RefPtr<engine::Node> EquipItem::createDataLayer(float width, float height,
+                                                        int strengthenLevel) const {
+    return EquipDataLayer::create(*this, width, height, strengthenLevel);
+}
+
+mshared::EquipAttributes::Piece EquipItem::attributePiece() const {
+    mshared::EquipAttributes::Piece piece;
+    for (int a = 0; a < mshared::Attribute::kMainCount; ++a) {
+        piece.main[static_cast<size_t>(a)] = v_[static_cast<size_t>(Hp + a)];
+    }
+    for (const auto& best : bestAttrs_) piece.best.push_back({best.name, best.value});
+    // A refine value that is no whole number counts as not refined.
+    for (const char* tier : {"xue1", "xue2", "xue3", "xue4", "xue5"}) {
+        piece.refinePercent += std::max(0, JsonRead::parseInt(getExtendData(tier)).value_or(0));
+    }
+    return piece;
+}
+
+void EquipItem::assign(const EquipItem& other) {
+    v_ = other.v_;
+    name_ = other.name_;
+    description_ = other.description_;
+    serverId_ = other.serverId_;
+    slot_ = other.slot_;
+    strengthenLevel_ = other.strengthenLevel_;
+    locked_ = other.locked_;
+    swallowLevel_ = other.swallowLevel_;
+    swallowExp_ = other.swallowExp_;
+    bestAttrs_ = other.bestAttrs_;
+    extend_ = other.extend_;
 }
 
 }  // namespace mora

@@ -9,6 +9,11 @@
 
 #include "engine/core/Ref.h"
 #include "native/store/JsonRead.h"
+#include "shared/equip/EquipAttributes.h"
+
+namespace engine {
+class Node;
+}
 
 namespace mora {
 
@@ -92,8 +97,19 @@ public:
     // Refine values "xue1".."xue5" as text; "" when missing.
     std::string getExtendData(const std::string& key) const;
 
+    // The attribute list at that strengthen level (main attributes raised by the strengthen
+    // steps, then the best attributes), one text line each, `width` wide; its content size
+    // is the list's. `height` is the room it is shown in.
+    engine::RefPtr<engine::Node> createDataLayer(float width, float height,
+                                                 int strengthenLevel) const;
+    // What the piece adds to its wearer, for the shared attribute rules.
+    mshared::EquipAttributes::Piece attributePiece() const;
+
     void setSlot(int slot) { slot_ = slot; }
     void setLocked(int locked) { locked_ = locked; }
+    // Takes every field of another record of the same piece, so holders of this one see an
+    // answer's new values.
+    void assign(const EquipItem& other);
 
 private:
     std::array<int, FieldCount> v_{};

@@ -99,6 +99,33 @@ FamilyConfig* ConfigTables::familyByLevel(int level) {
     return byId(family_, "family", &FamilyConfig::getLevel, level);
 }
 
+const std::vector<engine::RefPtr<StrengthenXml>>& ConfigTables::strengthen() {
+    if (!strengthen_) {
+        auto rows = readRecords<StrengthenXml>("strengthen");
+        std::vector<std::pair<int, int>> pairs;
+        for (const auto& r : rows) pairs.emplace_back(r->getLevel(), r->getValue());
+        strengthenSteps_ = mshared::EquipAttributes::steps(std::move(pairs));
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a->getLevel() < b->getLevel();
+        });
+        strengthen_.emplace();
+        for (auto& r : rows) {
+            if (r->getLevel() == static_cast<int>(strengthen_->size())) {
+                strengthen_->push_back(r);
+            } else if (r->getLevel() >= static_cast<int>(strengthenSteps_.size())) {
+                engine::log("config: strengthen row of level %d is past a gap; dropped",
+                            r->getLevel());
+            }
+        }
+    }
+    return *strengthen_;
+}
+
+const std::vector<int>& ConfigTables::strengthenSteps() {
+    strengthen();
+    return strengthenSteps_;
+}
+
 const std::vector<engine::RefPtr<SoulItem>>& ConfigTables::souls() {
     if (!souls_) {
         souls_ = readRecords<SoulItem>("dict_soul");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "native/equip/EquipItem.h"
+#include "native/equip/StrengthenXml.h"
 #include "native/family/FamilyConfig.h"
 #include "native/shop/MallItem.h"
 #include "native/shop/VipXmlData.h"
@@ -42,6 +43,10 @@ public:
     const std::vector<engine::RefPtr<BuffItem>>& buffs();
     ToolsItem* toolsById(int toolsId);
     EquipItem* equipById(int equipId);
+    // The strengthen rows from level 0 without a gap, by level (a row past a gap is logged
+    // and dropped), and the percent of each step in the shared rules' form.
+    const std::vector<engine::RefPtr<StrengthenXml>>& strengthen();
+    const std::vector<int>& strengthenSteps();
     const std::vector<engine::RefPtr<SoulItem>>& souls();
     SoulItem* soulById(int soulId);
     const std::vector<MapRow>& maps();
@@ -67,6 +72,8 @@ private:
     std::optional<std::vector<engine::RefPtr<BuffItem>>> buffs_;
     std::optional<std::map<int, engine::RefPtr<ToolsItem>>> tools_;
     std::optional<std::map<int, engine::RefPtr<EquipItem>>> equipment_;
+    std::optional<std::vector<engine::RefPtr<StrengthenXml>>> strengthen_;
+    std::vector<int> strengthenSteps_;
     std::optional<std::vector<engine::RefPtr<SoulItem>>> souls_;
     std::optional<std::vector<MapRow>> maps_;
     std::optional<std::vector<PkMapRow>> pkMaps_;

@@ -153,6 +153,21 @@ bool GlobalData::checkHaveCanWearEquipByRegion(int slot) const {
                        [&](const auto& e) { return fitsSlot(*e, slot); });
 }
 
+int GlobalData::filterEquipListForOccupationAndRegion(int job, int regionType) {
+    filteredEquip_.clear();
+    for (size_t i = 0; i < equipBag_.size(); ++i) {
+        const EquipItem& e = *equipBag_[i];
+        const bool fits = e.getOccupation() <= 0 || e.getOccupation() == job;
+        if (fits && e.getRegion() == regionType) filteredEquip_.push_back(static_cast<int>(i));
+    }
+    return static_cast<int>(filteredEquip_.size());
+}
+
+int GlobalData::getFilterEquipListTag(int index) const {
+    if (index < 0 || index >= static_cast<int>(filteredEquip_.size())) return -1;
+    return filteredEquip_[static_cast<size_t>(index)];
+}
+
 ToolsItem* GlobalData::getToolsItemForId(int toolsId) const {
     return findBy(tools_, &ToolsItem::getToolsId, toolsId);
 }

@@ -102,6 +102,9 @@ public:
     EquipItem* getWearEquip(int slot) const { return slotAt(wearEquip_, slot); }
     EquipItem* getWearEquipForId(int serverId) const;
     EquipItem* getOtherWearEquip(int slot) const { return slotAt(otherWearEquip_, slot); }
+    // The piece attached to the mail at that 0-based place of the mail list; the mail's
+    // change readers fill the list (none yet, so nullptr).
+    EquipItem* getEquipInMailByTag(int position) const { return at(mailEquip_, position); }
     // Local: shows the bag item on the slot at once (a worn item there goes to the bag).
     void wearEquipForId(int slot, int serverId);
     // Local: moves the worn item of the slot into the bag.
@@ -110,6 +113,16 @@ public:
     // has more power than the item worn there.
     bool checkHaveCanWearEquip() const;
     bool checkHaveCanWearEquipByRegion(int slot) const;
+    // Makes the bag pieces of that RegionType which the class may wear (occupation 0 or the
+    // class) the current filtered list, in bag order, and gives their number.
+    int filterEquipListForOccupationAndRegion(int job, int regionType);
+    // The bag index of the i-th piece of the current filtered list; -1 (no piece) past its
+    // ends.
+    int getFilterEquipListTag(int index) const;
+    // The strengthen row of a level (the step from it to the next), nullptr when the table
+    // has none; the top level is the one after the table's last row.
+    StrengthenXml* getStrengthenXml(int level) const { return at(config_.strengthen(), level); }
+    int getStrengthenMaxLevel() const { return static_cast<int>(config_.strengthenSteps().size()); }
 
     // --- Tools ---
     int getToolsItemCount() const { return static_cast<int>(tools_.size()); }
@@ -291,6 +304,10 @@ private:
     std::vector<engine::RefPtr<EquipItem>> equipBag_;
     std::array<engine::RefPtr<EquipItem>, 10> wearEquip_;  // by slot 1-9
     std::array<engine::RefPtr<EquipItem>, 10> otherWearEquip_;
+    std::vector<int> filteredEquip_;  // bag indexes
+    // Records the last equipment change let go, for the next change of the same answer.
+    std::vector<engine::RefPtr<EquipItem>> leftEquip_;
+    std::vector<engine::RefPtr<EquipItem>> mailEquip_;
 
     friend class ToolsChanges;
     std::vector<engine::RefPtr<ToolsItem>> tools_;

@@ -23,6 +23,7 @@ protected:
         std::ofstream(config / "tools.json")
             << R"([{"id":1020,"name":"强化石","quality":3},{"id":1077,"name":"魂血","quality":4}])";
         std::ofstream(config / "dict_soul.json") << R"([{"id":2001,"name":"青龙魂","grade":3}])";
+        std::ofstream(config / "equipment.json") << R"([{"id":1101},{"id":1102}])";
         engine::FileUtils::getInstance()->addSearchPath(app.tempDir(), true);
 
         apply("equipBag", R"([{"serverId":501,"equipId":1101,"name":"屠龙刀","color":4},

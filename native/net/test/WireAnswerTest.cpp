@@ -51,7 +51,7 @@ TEST_F(WireAnswerTest, RefusedAnswersNeitherChangeTheStoreNorRaiseEvents) {
         R"({"seq":1,"changes":[{"kind":"userId","value":99999999999}]})",
         R"({"seq":1,"changes":[{"kind":"userId","value":42},{"kind":"serverList","value":[{"serverId":"x"}]}]})",
         R"({"seq":1,"changes":[{"kind":"role","value":{"level":1e3}}]})",
-        R"({"seq":1,"changes":[{"kind":"wearEquip","value":[{"serverId":1,"slot":12}]}]})",
+        R"({"seq":1,"changes":[{"kind":"wearEquip","value":[{"serverId":1,"slot":"12"}]}]})",
         R"({"seq":1,"changes":[{"kind":"battle","value":{"fighters":[{"team":2}]}}]})",
         R"({"seq":1,"changes":[{"kind":"battle","value":{"rounds":[[{"type":1}]]}}]})",
         R"({"seq":1,"changes":[{"kind":"soulBag","value":[{"soulId":801,"rand":[{"kind":9,"value":1}]}]}]})",

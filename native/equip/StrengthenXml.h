@@ -1,0 +1,24 @@
+#pragma once
+// A row of the strengthen table (res/config/strengthen.json): the step from strengthen level
+// `level` to the next raises the main attributes by getValue() percent. The table's last
+// row ends at the top strengthen level; the strengthen screen adds the costs of each step.
+#include "engine/core/Ref.h"
+#include "native/store/JsonRead.h"
+
+namespace mora {
+
+class StrengthenXml : public engine::Ref {
+public:
+    // nullptr for a row without a level of 0 or more, or with a percent
+    // outside what a step may add.
+    static engine::RefPtr<StrengthenXml> fromConfig(const Json& row);
+
+    int getLevel() const { return level_; }
+    int getValue() const { return value_; }
+
+private:
+    int level_ = -1;
+    int value_ = 0;
+};
+
+}  // namespace mora
