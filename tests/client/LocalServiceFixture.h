@@ -19,6 +19,7 @@
 #include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
 #include "server/Service.h"
+#include "server/storage/Storage.h"
 #include "src/game/MainScene.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/StartupTestSupport.h"
@@ -104,17 +105,55 @@ protected:
         send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
         send->registerAccount(account, "secret1");
         ASSERT_TRUE(waitFor([&] { return heard("Register_Success"); })) << errors.size();
-        send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return heard("Area_Success"); }));
+        account_ = account;
+        ASSERT_NO_FATAL_FAILURE(logInAndEnter());
+        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
+        send->setCharactor(roleName, "01", "M");
+        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
+    }
+
+    // What play would have left in the stored role of enterAsNewCharacter (pieces from
+    // drops and bosses, tools, levels), since no request grants them: the service stops,
+    // `edit` changes the role's record and state (the store at hand, say for
+    // storage.nextEquipServerId() of a new piece), the service starts again and the client
+    // logs in and enters anew, its store loaded as at any entering. Use it before the
+    // loading scene builds the hub.
+    void seedStoredRole(const std::function<void(nlohmann::json& record, nlohmann::json& state,
+                                                 mserver::Storage& storage)>& edit) {
+        const int userId = mora::GlobalData::getInstance()->getUserId();
+        mora::TranscodingSend::getInstance()->disconnectServer();
+        service->stop();
+        {
+            mserver::Storage storage(serviceOptions.dataDir / "mora.sqlite3");
+            auto row = storage.findRole(1, userId);
+            ASSERT_TRUE(row) << "no stored role for user " << userId;
+            nlohmann::json record = nlohmann::json::parse(row->record);
+            nlohmann::json state = nlohmann::json::parse(row->state);
+            edit(record, state, storage);
+            row->record = record.dump();
+            row->state = state.dump();
+            storage.saveRole(*row);
+        }
+        ASSERT_TRUE(service->start());
+        const size_t entered = times("Start_Main");
+        mora::TranscodingSend::getInstance()->connectServer("127.0.0.1:" +
+                                                            std::to_string(service->loginPort()));
+        ASSERT_NO_FATAL_FAILURE(logInAndEnter());
+        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > entered; }));
+    }
+
+    // Logs the account in on the login server last connected and sends the enter request.
+    void logInAndEnter() {
+        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+        const size_t listed = times("Area_Success");
+        send->login(account_, "secret1");
+        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > listed; }));
         mora::GlobalData* store = mora::GlobalData::getInstance();
         ASSERT_EQ(store->getGameServerCount(), 1);
         mora::GameServerData* game = store->getGameServerData(0);
         ASSERT_TRUE(game);
         send->reconnectServer(game->getAddr());
         send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return heard("Create_Role"); }));
-        send->setCharactor(roleName, "01", "M");
-        ASSERT_TRUE(waitFor([&] { return heard("Start_Main"); }));
     }
 
     engine::test::TestApp app;
@@ -128,6 +167,7 @@ protected:
 
 private:
     double wallLimit_;
+    std::string account_;
 };
 
 }  // namespace entry_test
