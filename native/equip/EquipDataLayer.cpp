@@ -52,6 +52,13 @@ std::vector<Row> rowsOf(const std::vector<Line>& lines) {
 
 }  // namespace
 
+// Defined beside the widget it builds, so the record's own file needs no widgets (the
+// battle record's fuzz target builds it alone).
+engine::RefPtr<engine::Node> EquipItem::createDataLayer(float width, float height,
+                                                        int strengthenLevel) const {
+    return EquipDataLayer::create(*this, width, height, strengthenLevel);
+}
+
 engine::RefPtr<engine::Node> EquipDataLayer::create(const EquipItem& item, float width, float,
                                                     int strengthenLevel) {
     const auto& steps = GlobalData::getInstance()->config().strengthenSteps();

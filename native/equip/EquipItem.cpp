@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Node.h"
-#include "native/equip/EquipDataLayer.h"
-
 namespace mora {
 namespace {
 
@@ -99,11 +96,6 @@ const EquipItem::BestAttr* EquipItem::getBestAttr(int index) const {
 std::string EquipItem::getExtendData(const std::string& key) const {
     auto it = extend_.find(key);
     return it == extend_.end() ? std::string() : it->second;
-}
-
-engine::RefPtr<engine::Node> EquipItem::createDataLayer(float width, float height,
-                                                        int strengthenLevel) const {
-    return EquipDataLayer::create(*this, width, height, strengthenLevel);
 }
 
 mshared::EquipAttributes::Piece EquipItem::attributePiece() const {
