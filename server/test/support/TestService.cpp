@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "server/ServerLog.h"
+#include "server/game/equip/EquipTables.h"
 #include "server/storage/Storage.h"
 
 TestService::TestService(std::filesystem::path configDir,
@@ -85,4 +86,18 @@ int64_t TestService::newRole(std::unique_ptr<TestClient>& game, const std::strin
     auto role = TestClient::change(created, "role");
     if (!role.is_object()) throw std::runtime_error("no role made for " + name);
     return role.at("roleId");
+}
+
+void TestService::makeStrong(nlohmann::json& record, nlohmann::json& state) {
+    record["hp"] = 1000000;
+    record["pAttack_min"] = 100000;
+    record["pAttack_max"] = 100000;
+    record["accuracy"] = 1000;
+    nlohmann::json blade = mserver::EquipTables::entry(2011, 999999);
+    blade["slot"] = 1;
+    blade["bestAttrs"] = {{{"name", "血量"}, {"value", 1000000}},
+                          {{"name", "最小物攻"}, {"value", 100000}},
+                          {{"name", "最大物攻"}, {"value", 100000}},
+                          {{"name", "准确"}, {"value", 1000}}};
+    state["wearEquip"] = nlohmann::json::array({blade});
 }

@@ -43,6 +43,9 @@ public:
     // A logged-in player connected to the first game server; returns the enter answer.
     nlohmann::json enterGame(std::unique_ptr<TestClient>& game, const std::string& name,
                              const std::string& password = "secret1");
+    // Makes a stored role win every fight, also after level-ups: the attributes are worked
+    // out again at each one, so the strength is worn as well as written.
+    static void makeStrong(nlohmann::json& record, nlohmann::json& state);
     // A new player with a new male role of the class ("01" warrior .. "03" taoist) on the
     // first game server; returns the role's id.
     int64_t newRole(std::unique_ptr<TestClient>& game, const std::string& name,

@@ -140,10 +140,7 @@ TEST(Chat, AGoldPieceBecomesANoticeThatLeavesPlayersMessagesInPlace) {
         auto row = storage.findRoleById(p.roleId);
         ASSERT_TRUE(row);
         json record = json::parse(row->record), state = json::parse(row->state);
-        record["hp"] = 1000000;
-        record["pAttack_min"] = 100000;
-        record["pAttack_max"] = 100000;
-        record["accuracy"] = 1000;
+        TestService::makeStrong(record, state);
         record["bossId"] = 9;
         state["tools"] = {{{"toolsId", 1031}, {"quantity", 80}}};
         row->record = record.dump();

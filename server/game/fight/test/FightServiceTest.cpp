@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "server/game/equip/EquipTables.h"
 #include "server/test/support/TestService.h"
 
 using namespace std::chrono_literals;
@@ -37,21 +36,7 @@ void editRole(TestService& ts, Player& p, const std::function<void(json&, json&)
     reenter(ts, p);
 }
 
-// Strong from now on: the attributes are worked out again at every level-up, so the
-// strength comes with a worn piece as well.
-void makeStrong(json& record, json& state) {
-    record["hp"] = 1000000;
-    record["pAttack_min"] = 100000;
-    record["pAttack_max"] = 100000;
-    record["accuracy"] = 1000;
-    json blade = mserver::EquipTables::entry(2011, 999999);
-    blade["slot"] = 1;
-    blade["bestAttrs"] = {{{"name", "血量"}, {"value", 1000000}},
-                          {{"name", "最小物攻"}, {"value", 100000}},
-                          {{"name", "最大物攻"}, {"value", 100000}},
-                          {{"name", "准确"}, {"value", 1000}}};
-    state["wearEquip"] = json::array({blade});
-}
+constexpr auto makeStrong = TestService::makeStrong;
 
 void makeHarmless(json& record, json&) {
     record["hp"] = 1;
