@@ -66,14 +66,21 @@ int64_t refineValue(const json& value) {
 }  // namespace
 
 std::optional<EquipTables> EquipTables::load(const std::filesystem::path& dir, std::string& error) {
-    auto equipment = StoredJson::file(dir / "equipment.json");
-    auto strengthen = StoredJson::file(dir / "strengthen.json");
-    auto best = StoredJson::file(dir / "equipment_best.json");
-    if (!equipment || !strengthen || !best) {
-        error = "equipment.json, strengthen.json or equipment_best.json is missing or not JSON";
-        return std::nullopt;
+    // A table that is not there holds nothing (no piece then adds anything, none gets best
+    // attributes); one that is there must be readable.
+    json tables[3] = {json::array(), json::array(), {{"counts", {0}}, {"pool", json::array()}}};
+    const char* names[3] = {"equipment.json", "strengthen.json", "equipment_best.json"};
+    for (size_t i = 0; i < 3; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::exists(dir / names[i], ec)) continue;
+        auto doc = StoredJson::file(dir / names[i]);
+        if (!doc) {
+            error = std::string(names[i]) + " is not JSON";
+            return std::nullopt;
+        }
+        tables[i] = std::move(*doc);
     }
-    return fromJson(*equipment, *strengthen, *best, error);
+    return fromJson(tables[0], tables[1], tables[2], error);
 }
 
 std::optional<EquipTables> EquipTables::fromJson(const json& equipment, const json& strengthen,

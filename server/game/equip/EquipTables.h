@@ -37,7 +37,8 @@ public:
         std::array<int, mshared::Attribute::kMainCount> main{};
     };
 
-    // Empty, with the table and the fault in error, when one cannot be used.
+    // Empty, with the table and the fault in error, when one cannot be used; a table that
+    // is missing counts as one without rows.
     static std::optional<EquipTables> load(const std::filesystem::path& dir, std::string& error);
     static std::optional<EquipTables> fromJson(const nlohmann::json& equipment,
                                                const nlohmann::json& strengthen,

@@ -2,6 +2,10 @@
 // piece adds to its wearer, and the role's attributes worked out from growth and pieces.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -127,6 +131,21 @@ TEST(EquipTables, BrokenBestAttributeTablesAreRefused) {
         EXPECT_FALSE(EquipTables::fromJson(none, none, c.best, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+}
+
+TEST(EquipTables, AMissingTableHoldsNothingAndABrokenOneIsRefused) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("mora-equip-tables-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string error;
+    auto none = EquipTables::load(dir, error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_FALSE(none->equipment(2011));
+    EXPECT_TRUE(none->strengthenSteps().empty());
+    std::ofstream(dir / "strengthen.json") << "[{\"level\": 0, ";
+    EXPECT_FALSE(EquipTables::load(dir, error));
+    EXPECT_NE(error.find("strengthen.json"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(EquipTables, AStoredPieceAddsItsAttributesAtItsOwnStrengthenLevel) {

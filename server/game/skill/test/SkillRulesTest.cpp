@@ -49,9 +49,6 @@ protected:
                           {"roleLevel", 1}});
         std::ofstream(dir_ / "skill.json") << skills.dump();
         std::ofstream(dir_ / "levelexp.json") << R"([{"level":1,"exp":100}])";
-        std::ofstream(dir_ / "equipment.json") << "[]";
-        std::ofstream(dir_ / "strengthen.json") << "[]";
-        std::ofstream(dir_ / "equipment_best.json") << R"({"counts":[0],"pool":[]})";
         std::string error;
         config_ = mserver::GameConfig::load(dir_, error);
         if (!config_) throw std::runtime_error(error);
