@@ -149,7 +149,8 @@ TEST_F(FamilyFeatureTest, FoundingTakesItsPriceAndRefusesWhatTheRulesDoNot) {
         EXPECT_EQ(TestClient::errorCode(found(*r.who, r.name)), r.code) << r.name.dump();
 
     auto made = found(a, "龙腾四海");
-    EXPECT_EQ(TestClient::eventNames(made), (Events{"Create_Family", "Update_Main"}));
+    EXPECT_EQ(TestClient::eventNames(made),
+              (Events{"Create_Family", "Update_Role", "Update_Main"}));
     json merge = TestClient::change(made, "roleMerge");
     EXPECT_EQ(merge.at("gem"), 1000 - kFoundGems);
     EXPECT_EQ(merge.at("extend").at("family_name"), "龙腾四海");
@@ -176,7 +177,7 @@ TEST_F(FamilyFeatureTest, TheDirectoryRanksByLevelExperienceAndAge) {
     seed({{&a, 17, 1000}, {&b, 17, 1000}, {&c, 17, 1000}, {&viewer, 17, 0}});
     for (auto [p, name] : {std::pair{&a, "老家族"}, {&b, "次家族"}, {&c, "强家族"}}) {
         ASSERT_EQ(TestClient::eventNames(found(*p, name)),
-                  (Events{"Create_Family", "Update_Main"}));
+                  (Events{"Create_Family", "Update_Role", "Update_Main"}));
         ts.advance(10);
     }
     // The youngest family has levelled up, the second has more experience than the first.
@@ -291,7 +292,7 @@ TEST_F(FamilyFeatureTest, ApplyingNeedsLevelNoFamilyARoomyFamilyAndNoEarlierAppl
 
     // Founding withdraws the founder's applications.
     ASSERT_EQ(TestClient::eventNames(found(joiner, "后来者")),
-              (Events{"Create_Family", "Update_Main"}));
+              (Events{"Create_Family", "Update_Role", "Update_Main"}));
     for (const auto& e : directory(joiner)) EXPECT_NE(e.at("myJob"), 4) << e;
 }
 
