@@ -4,6 +4,7 @@
 #include "engine/render/LayerColor.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ClippingNode.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
@@ -98,6 +99,36 @@ TEST_F(UiDrawTest, NineSliceKeepsItsCornersAndBarsShowTheirPercent) {
     bar->setPercent(100);
     render_.capture();
     EXPECT_TRUE(same(at(250, 415), kRed));
+}
+
+TEST_F(UiDrawTest, ADimmedButtonLooksDisabledAndStillTakesTaps) {
+    Image red(40, 40), green(40, 40);
+    red.fill(kRed);
+    green.fill(kGreen);
+    TextureCache::getInstance()->addTexture("bright_on.png",
+                                            Texture::create(std::move(red), "bright_on.png").get());
+    TextureCache::getInstance()->addTexture(
+        "bright_off.png", Texture::create(std::move(green), "bright_off.png").get());
+    RefPtr<Button> withPicture = Button::create("bright_on.png", "", "bright_off.png");
+    RefPtr<Button> without = Button::create("bright_on.png", "", "");
+    int taps = 0;
+    withPicture->addClickEventListener([&](Widget*) { ++taps; });
+    withPicture->setPosition(Vec2(100, 100));
+    without->setPosition(Vec2(300, 100));
+    scene_->addChild(withPicture.get());
+    scene_->addChild(without.get());
+
+    render_.capture();
+    EXPECT_TRUE(same(at(100, 100), kRed));
+    EXPECT_TRUE(same(at(300, 100), kRed));
+    withPicture->setBright(false);
+    without->setBright(false);
+    render_.capture();
+    EXPECT_TRUE(same(at(100, 100), kGreen));
+    EXPECT_TRUE(same(at(300, 100), Color4B(127, 0, 0, 255)));
+    app_.pressAt(Vec2(100, 100));
+    app_.release();
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

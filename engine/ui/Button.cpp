@@ -129,7 +129,7 @@ void Button::adaptSize() {
 }
 
 Scale9Sprite* Button::currentRenderer() const {
-    if (!isEnabled() && disabled_) return disabled_.get();
+    if ((!isEnabled() || !isBright()) && disabled_) return disabled_.get();
     if (isHighlighted() && pressed_) return pressed_.get();
     return normal_.get();
 }
@@ -167,9 +167,9 @@ void Button::draw(Renderer& renderer, const AffineTransform& world) {
     Color3B tint = getDisplayedColor();
     Scale9Sprite* r = currentRenderer();
     if (r) {
-        // Without a disabled picture a disabled button is drawn greyed.
+        // Without a disabled picture a disabled or dimmed button is drawn greyed.
         Color3B c = tint;
-        if (!isEnabled() && !disabled_) c = Color3B(c.r / 2, c.g / 2, c.b / 2);
+        if ((!isEnabled() || !isBright()) && !disabled_) c = Color3B(c.r / 2, c.g / 2, c.b / 2);
         r->setColor(c);
         r->setOpacity(opacity);
         r->draw(renderer, world);

@@ -30,6 +30,10 @@ public:
     // A disabled widget takes no touches and shows its disabled look where it has one.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
+    // A dimmed widget looks disabled (its disabled picture, or greyed) whether or not it
+    // takes touches.
+    void setBright(bool bright) { bright_ = bright; }
+    bool isBright() const { return bright_; }
     // Presses inside a scroll view move the view once they travel far enough.
     void setPropagateTouchEvents(bool propagate) { propagate_ = propagate; }
     bool isPropagateTouchEvents() const { return propagate_; }
@@ -90,6 +94,7 @@ private:
     bool touchEnabled_ = false;
     bool swallow_ = true;
     bool enabled_ = true;
+    bool bright_ = true;
     bool propagate_ = true;
     bool highlighted_ = false;
     bool pressCancelled_ = false;
