@@ -23,6 +23,13 @@ void SessionRegistry::left(const Connection& connection) {
     if (!held || held.get() == &connection) playing_.erase(it);
 }
 
+bool SessionRegistry::playsRole(int64_t userId, int64_t roleId) const {
+    auto it = playing_.find(userId);
+    if (it == playing_.end()) return false;
+    auto held = it->second.lock();
+    return held && held->isOpen() && held->roleId == roleId;
+}
+
 void SessionRegistry::sendAway(int64_t userId, const Connection* keep) {
     auto it = playing_.find(userId);
     if (it == playing_.end()) return;

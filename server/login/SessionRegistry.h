@@ -21,6 +21,8 @@ public:
     // The connection closed or stopped playing its user.
     void left(const Connection& connection);
     size_t playing() const { return playing_.size(); }
+    // The user's game connection is open and plays that role.
+    bool playsRole(int64_t userId, int64_t roleId) const;
 
 private:
     void sendAway(int64_t userId, const Connection* keep);

@@ -75,5 +75,16 @@ constexpr int eREC_FamilyNameTaken = 3111;
 constexpr int eREC_FamilyNameInvalid = 3112;
 constexpr int eREC_FamilyFull = 3113;
 constexpr int eREC_FamilyAlreadyApplied = 3114;
+// Running a family: the role's job does not allow the request; the target is no member of
+// the family (or not its chairman, for an impeachment) or has not applied to it; the posts
+// do not allow it (a chairman's leave, a second vice chairman, recalling one who is none, a
+// change of the own post); not yet (an impeachment before the chairman was away for seven
+// days, a level-up at the top or without the experience); a notice over 120 bytes or with
+// control characters.
+constexpr int eREC_FamilyNoRight = 3115;
+constexpr int eREC_FamilyNotMember = 3116;
+constexpr int eREC_FamilyPostRule = 3117;
+constexpr int eREC_FamilyNotYet = 3118;
+constexpr int eREC_FamilyNoticeInvalid = 3119;
 
 }  // namespace mserver::ErrorCode

@@ -75,6 +75,11 @@ constexpr std::array errorTexts{
     ErrorText{eREC_FamilyNameInvalid, "家族名须为2至8个字"},
     ErrorText{eREC_FamilyFull, "该家族成员已满"},
     ErrorText{eREC_FamilyAlreadyApplied, "已向该家族提交过申请"},
+    ErrorText{eREC_FamilyNoRight, "没有权限进行此操作"},
+    ErrorText{eREC_FamilyNotMember, "该玩家不在本家族或申请列表中"},
+    ErrorText{eREC_FamilyPostRule, "职位变动不符合规则（族长需先移交职位，副族长仅限一位）"},
+    ErrorText{eREC_FamilyNotYet, "条件尚未满足"},
+    ErrorText{eREC_FamilyNoticeInvalid, "公告或宣言不能超过120字节，且不能含控制字符"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

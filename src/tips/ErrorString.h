@@ -89,6 +89,11 @@ inline constexpr int eREC_FamilyNameTaken = 3111;
 inline constexpr int eREC_FamilyNameInvalid = 3112;
 inline constexpr int eREC_FamilyFull = 3113;
 inline constexpr int eREC_FamilyAlreadyApplied = 3114;
+inline constexpr int eREC_FamilyNoRight = 3115;
+inline constexpr int eREC_FamilyNotMember = 3116;
+inline constexpr int eREC_FamilyPostRule = 3117;
+inline constexpr int eREC_FamilyNotYet = 3118;
+inline constexpr int eREC_FamilyNoticeInvalid = 3119;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

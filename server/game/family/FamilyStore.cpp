@@ -40,6 +40,27 @@ FamilyStore::Family readFamily(const Statement& st) {
     return f;
 }
 
+// When the role was last seen: the "lastSeen" stamp that entering, fighting and a session's
+// end leave in its state; its creation when there is none.
+#define MORA_PERSON_COLUMNS                                                       \
+    "SELECT r.role_id, r.user_id, r.name, r.level, r.power, r.record, CASE WHEN " \
+    "json_valid(r.state) AND json_type(r.state, '$.lastSeen') = 'integer' THEN "  \
+    "json_extract(r.state, '$.lastSeen') ELSE r.created_at END, "
+
+FamilyStore::Person readPerson(const Statement& st) {
+    FamilyStore::Person p;
+    p.roleId = st.columnInt(0);
+    p.userId = st.columnInt(1);
+    p.name = st.columnText(2);
+    p.level = st.columnInt(3);
+    p.power = st.columnInt(4);
+    p.record = st.columnText(5);
+    p.seenAt = st.columnInt(6);
+    p.job = static_cast<int>(st.columnInt(7));
+    p.contribution = st.columnInt(8);
+    return p;
+}
+
 }  // namespace
 
 std::vector<FamilyStore::Family> FamilyStore::families(int serverId, int limit) {
@@ -121,6 +142,91 @@ void FamilyStore::apply(int64_t familyId, int64_t roleId, int64_t now) {
         "INSERT INTO family_applications(family_id, role_id, applied_at) VALUES(?, ?, ?)");
     st.bind(1, familyId).bind(2, roleId).bind(3, now);
     if (st.execute() == SQLITE_CONSTRAINT) throw DatabaseError("the application exists already");
+}
+
+std::vector<FamilyStore::Person> FamilyStore::members(int64_t familyId) {
+    auto st = db_.prepare(MORA_PERSON_COLUMNS
+                          "m.job, m.contribution FROM family_members m JOIN roles r ON "
+                          "r.role_id = m.role_id WHERE m.family_id = ? "
+                          "ORDER BY m.job, m.joined_at, m.role_id");
+    st.bind(1, familyId);
+    std::vector<Person> out;
+    while (st.step()) out.push_back(readPerson(st));
+    return out;
+}
+
+std::vector<FamilyStore::Person> FamilyStore::applicants(int64_t familyId) {
+    auto st = db_.prepare(MORA_PERSON_COLUMNS
+                          "4, 0 FROM family_applications a JOIN roles r ON r.role_id = a.role_id "
+                          "WHERE a.family_id = ? ORDER BY a.applied_at, a.role_id");
+    st.bind(1, familyId);
+    std::vector<Person> out;
+    while (st.step()) out.push_back(readPerson(st));
+    return out;
+}
+
+bool FamilyStore::hasApplied(int64_t familyId, int64_t roleId) {
+    auto st = db_.prepare("SELECT 1 FROM family_applications WHERE family_id = ? AND role_id = ?");
+    st.bind(1, familyId).bind(2, roleId);
+    return st.step();
+}
+
+std::optional<int64_t> FamilyStore::viceChairmanOf(int64_t familyId) {
+    auto st = db_.prepare(
+        "SELECT role_id FROM family_members WHERE family_id = ? AND job = ? ORDER BY joined_at "
+        "LIMIT 1");
+    st.bind(1, familyId).bind(2, int64_t{ViceChairman});
+    if (!st.step()) return std::nullopt;
+    return st.columnInt(0);
+}
+
+void FamilyStore::setJob(int64_t roleId, int job) {
+    db_.prepare("UPDATE family_members SET job = ? WHERE role_id = ?")
+        .bind(1, int64_t{job})
+        .bind(2, roleId)
+        .execute();
+}
+
+void FamilyStore::leave(int64_t roleId) {
+    db_.prepare("DELETE FROM family_members WHERE role_id = ?").bind(1, roleId).execute();
+}
+
+void FamilyStore::admit(int64_t familyId, int64_t roleId, int64_t now) {
+    auto member = db_.prepare(
+        "INSERT INTO family_members(role_id, family_id, job, joined_at) VALUES(?, ?, ?, ?)");
+    member.bind(1, roleId).bind(2, familyId).bind(3, int64_t{Member}).bind(4, now);
+    if (member.execute() == SQLITE_CONSTRAINT)
+        throw DatabaseError("the applicant is a member of a family already");
+    db_.prepare("DELETE FROM family_applications WHERE role_id = ?").bind(1, roleId).execute();
+}
+
+void FamilyStore::refuse(int64_t familyId, int64_t roleId) {
+    db_.prepare("DELETE FROM family_applications WHERE family_id = ? AND role_id = ?")
+        .bind(1, familyId)
+        .bind(2, roleId)
+        .execute();
+}
+
+void FamilyStore::dissolve(int64_t familyId) {
+    for (const char* sql : {"DELETE FROM family_applications WHERE family_id = ?",
+                            "DELETE FROM family_members WHERE family_id = ?",
+                            "DELETE FROM families WHERE family_id = ?"})
+        db_.prepare(sql).bind(1, familyId).execute();
+}
+
+void FamilyStore::setNotice(int64_t familyId, Notice notice, std::string_view text) {
+    auto st = db_.prepare(notice == Notice::Announcement
+                              ? "UPDATE families SET announcement = ? WHERE family_id = ?"
+                              : "UPDATE families SET declaration = ? WHERE family_id = ?");
+    st.bind(1, text).bind(2, familyId).execute();
+}
+
+void FamilyStore::setLevel(int64_t familyId, int64_t level, int64_t experience) {
+    db_.prepare("UPDATE families SET level = ?, experience = ? WHERE family_id = ?")
+        .bind(1, level)
+        .bind(2, experience)
+        .bind(3, familyId)
+        .execute();
 }
 
 }  // namespace mserver

@@ -44,6 +44,20 @@ public:
         int64_t warPay = 0;
     };
 
+    // A member or an applicant, with what the family's lists show of its role.
+    struct Person {
+        int64_t roleId = 0;
+        int64_t userId = 0;
+        std::string name;
+        int64_t level = 0;
+        int64_t power = 0;
+        std::string record;  // the role record as JSON text
+        int job = Applicant;
+        int64_t contribution = 0;
+        int64_t seenAt = 0;  // when the role was last seen in a session
+    };
+    enum class Notice { Announcement = 1, Declaration = 2 };
+
     explicit FamilyStore(Database& db) : db_(db) {}
 
     // The server's families by standing: level, then experience, then age; at most limit.
@@ -60,6 +74,24 @@ public:
     std::optional<int64_t> found(int serverId, std::string_view name, int64_t chairmanId,
                                  int64_t now);
     void apply(int64_t familyId, int64_t roleId, int64_t now);
+
+    // Officers first (by job), then in the order they joined.
+    std::vector<Person> members(int64_t familyId);
+    // In the order they applied.
+    std::vector<Person> applicants(int64_t familyId);
+    bool hasApplied(int64_t familyId, int64_t roleId);
+    // The vice chairman's role id; empty while the family has none.
+    std::optional<int64_t> viceChairmanOf(int64_t familyId);
+
+    void setJob(int64_t roleId, int job);
+    void leave(int64_t roleId);
+    // The applicant becomes a member and its applications go, this one included.
+    void admit(int64_t familyId, int64_t roleId, int64_t now);
+    void refuse(int64_t familyId, int64_t roleId);
+    // The family, its members and the applications to it.
+    void dissolve(int64_t familyId);
+    void setNotice(int64_t familyId, Notice notice, std::string_view text);
+    void setLevel(int64_t familyId, int64_t level, int64_t experience);
 
 private:
     Database& db_;

@@ -23,9 +23,9 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     named.insert(eREC_BuyLimitReached);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_EquipmentNoSuchSlot; ++code)
         named.insert(code);
-    for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyAlreadyApplied; ++code)
+    for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 71u);
+    EXPECT_EQ(named.size(), 76u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
