@@ -16,12 +16,12 @@ engine::RefPtr<Family_Create_Layer> Family_Create_Layer::create() {
 void Family_Create_Layer::createLayerMenu() {
     loadLayout(kLayout);
     input_ = seek<engine::ui::TextField>("Input_TextBox");
-    onClick("Enter_Button", [this] { onEnter(); })->setPressedActionEnabled(true);
+    onClick("Enter_Button", [this] { onConfirm(); })->setPressedActionEnabled(true);
     for (const char* name : {"Close_Button", "Cancel_Button"})
         onClick(name, [this] { close(); })->setPressedActionEnabled(true);
 }
 
-void Family_Create_Layer::onEnter() {
+void Family_Create_Layer::onConfirm() {
     const std::string& name = input_->getString();
     if (name.empty()) return;
     if (FamilyDataHandler* family = familyHandler.get()) family->requestCreateFamily(name);

@@ -22,7 +22,7 @@ protected:
 
 private:
     void createLayerMenu();
-    void onEnter();
+    void onConfirm();
 
     engine::ui::TextField* input_ = nullptr;
 };
