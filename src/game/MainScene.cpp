@@ -31,6 +31,7 @@
 #include "src/game/shop/ShopDataHandler.h"
 #include "src/game/shop/ShopItemLayer.h"
 #include "src/game/family/Family_List_AllLayer.h"
+#include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -524,9 +525,11 @@ void MainScene::onOpenFamily() {
     familyListLayer.reset();
     if (familyMineLayer) {
         dispatchEvent("Upgrade_FamilyInfo");
+        return;
     }
-    // Without an open family screen, the family's own screen opens; it comes with the
-    // family's own screens.
+    auto mine = Family_Member_InfoLayer::create();
+    addChild(mine);
+    familyMineLayer = mine.get();
 }
 
 void MainScene::onLoginAgain() {

@@ -65,15 +65,6 @@ protected:
         auto* title = row->findDeep<engine::Sprite>("Request_Btn_Title");
         return {joinButton(row)->getNormalTextureName(), title->getDisplayFrameName()};
     }
-    void tapNode(engine::Node* node) {
-        ASSERT_TRUE(node);
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
-    }
-    void tapIn(engine::Node* root, const std::string& name) {
-        ASSERT_TRUE(root);
-        tapNode(root->findDeep(name));
-    }
     // A button of the screen's own layout, not of its rows: the switch button of the full
     // list shares its name with the rows' join buttons.
     void tapOwn(engine::Node* layer, const std::string& name) {

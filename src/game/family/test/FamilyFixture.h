@@ -33,6 +33,71 @@ protected:
               Json::array({{{"name", "Get_All_FamilyInfo"}}}));
     }
 
+    // The own family as openFamily brings it.
+    static Json ownFamily(int job, int level = 3, int cur = 500, int full = 6000) {
+        return {{"familyId", 5},
+                {"name", "龙腾"},
+                {"chaimanName", "族长甲"},
+                {"chairmanId", 9},
+                {"level", level},
+                {"rank", 2},
+                {"currentCount", 12},
+                {"limitCount", 30},
+                {"myJob", job},
+                {"declaration", ""},
+                {"announcement", "公告%s{n=[x]}"},
+                {"contribute", 88},
+                {"curExperience", cur},
+                {"fullExperience", full}};
+    }
+    // The answer of openFamily for a role in that family.
+    static void openFamilyArrives(const Json& family) {
+        apply(Json::array({change("myFamily", family)}), Json::array({{{"name", "Open_Family"}}}));
+    }
+    // A member as the service lists it; an applicant leaves out job and contribution.
+    static Json member(int id, const std::string& name, int job = 3, int offline = 0) {
+        return {{"roleId", id},
+                {"name", name},
+                {"level", 30 + id},
+                {"vipLevel", id % 5},
+                {"fightPower", 1000 * id},
+                {"occupation", 2},
+                {"sex", 1},
+                {"offlineTime", offline},
+                {"job", job},
+                {"contribute", 10 * id}};
+    }
+    static void membersArrive(const Json& members) {
+        apply(Json::array({change("familyMembers", members)}),
+              Json::array({{{"name", "Get_Family_MemberList"}}}));
+    }
+    static void applyersArrive(const Json& applyers) {
+        apply(Json::array({change("familyApplyers", applyers)}),
+              Json::array({{{"name", "Get_Family_ApplyerList"}}}));
+    }
+    static void answered(const std::string& event) {
+        apply(Json::array(), Json::array({{{"name", event}}}));
+    }
+
+    void tapNode(engine::Node* node) {
+        ASSERT_TRUE(node);
+        app.pressAt(engine::test::TestApp::centreOf(node));
+        app.release();
+    }
+    void tapIn(engine::Node* root, const std::string& name) {
+        ASSERT_TRUE(root);
+        tapNode(root->findDeep(name));
+    }
+    // The newest child of that kind under node, or nullptr.
+    template <class T>
+    static T* childOf(const engine::Node* node) {
+        T* found = nullptr;
+        if (node)
+            for (const auto& child : node->getChildren())
+                if (auto* t = dynamic_cast<T*>(child.get())) found = t;
+        return found;
+    }
+
     size_t listeners(const std::string& event) const {
         return engine::Director::getInstance()->getEventDispatcher().customListenerCount(event);
     }
