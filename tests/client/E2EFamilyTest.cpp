@@ -1,7 +1,7 @@
 // Two players and a family on one local service over loopback. Both are this client in
 // turn, each in its own hub at level 17: the first founds a family from the directory, the
-// second finds it at the top of the directory, applies and sees the application on its
-// next visit.
+// second finds it at the top of the directory and applies; then the first runs the family
+// from its own screens and the second takes it over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,10 @@
 #include "server/Service.h"
 #include "server/storage/Storage.h"
 #include "src/game/MainScene.h"
+#include "src/game/family/Family_Apply_ListLayer.h"
 #include "src/game/family/Family_List_AllLayer.h"
+#include "src/game/family/Family_Member_InfoLayer.h"
+#include "src/game/family/Family_Member_ListLayer.h"
 #include "src/loading/LoadingScene.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/LocalServiceFixture.h"
@@ -36,10 +39,11 @@ constexpr int kFoundGems = 300;  // res/config/family_rules.json
 class E2EFamily : public entry_test::LocalServiceFixture {
 protected:
     E2EFamily()
-        : LocalServiceFixture(13,
-                              {"Have_Not_Join_Family", "Get_All_FamilyInfo", "Create_Family",
-                               "Open_Family", "Join_Family"},
-                              kWallLimit) {}
+        : LocalServiceFixture(
+              13,
+              {"Have_Not_Join_Family", "Get_All_FamilyInfo", "Create_Family", "Open_Family",
+               "Join_Family", "Operate_Family", "Get_Family_ApplyerList", "Get_Family_MemberList"},
+              kWallLimit) {}
 
     // Raises the roles to the family's level with gems to found one. The rows are written
     // while the service is down; a new one then starts on the same data.
@@ -92,6 +96,64 @@ protected:
         EXPECT_TRUE(waitFor([&] { return times("Get_All_FamilyInfo") > lists; })) << errors.size();
         return dynamic_cast<mora::Family_List_AllLayer*>(hub()->familyListLayer.get());
     }
+    // Founds the family from the directory's founding popup.
+    void found(const std::string& name) {
+        mora::Family_List_AllLayer* directory = openDirectory();
+        ASSERT_TRUE(directory);
+        EXPECT_TRUE(directory->familyListView()->getItems().empty());
+        tapNode(directory->findDeep("Create_Button"));
+        auto* field = directory->findDeep<engine::ui::TextField>("Input_TextBox");
+        ASSERT_TRUE(field);
+        tapNode(field);
+        field->insertText(name);
+        tapNode(directory->findDeep("Enter_Button"));
+        ASSERT_TRUE(waitFor([&] { return heard("Create_Family"); })) << errors.size();
+    }
+    // The family button's road to my family, drawn from the service's record.
+    mora::Family_Member_InfoLayer* openMine() {
+        const size_t opened = times("Open_Family");
+        EXPECT_TRUE(app.tap("Guild_Button"));
+        EXPECT_TRUE(waitFor([&] { return times("Open_Family") > opened; })) << errors.size();
+        return dynamic_cast<mora::Family_Member_InfoLayer*>(hub()->familyMineLayer.get());
+    }
+    // Taps the button and waits for the answer's event.
+    void tapAndWait(engine::Node* root, const std::string& button, const std::string& event) {
+        ASSERT_TRUE(root);
+        const size_t before = times(event);
+        tapNode(root->findDeep(button));
+        ASSERT_TRUE(waitFor([&] { return times(event) > before; })) << event << errors.size();
+    }
+    static engine::Node* rowOf(engine::Node* screen, const std::string& view,
+                               const std::string& name) {
+        for (const auto& item : screen->findDeep<engine::ui::ListView>(view)->getItems())
+            if (textIn(item.get(), "Name_Label") == name) return item.get();
+        return nullptr;
+    }
+    static size_t rowCount(engine::Node* screen, const std::string& view) {
+        return screen->findDeep<engine::ui::ListView>(view)->getItems().size();
+    }
+    static std::string frameIn(engine::Node* root, const std::string& name) {
+        auto* s = root->findDeep<engine::Sprite>(name);
+        return s ? s->getDisplayFrameName() : "";
+    }
+    // The chairman confirms a change of the member's post from the member list's popup.
+    void changePost(const std::string& name, const std::string& caption) {
+        mora::Family_Member_InfoLayer* mine = openMine();
+        ASSERT_NO_FATAL_FAILURE(tapAndWait(mine, "Member_Button", "Get_Family_MemberList"));
+        auto* members = dynamic_cast<mora::Family_Member_ListLayer*>(hub()->familyMineLayer.get());
+        ASSERT_TRUE(members);
+        ASSERT_EQ(rowCount(members, "Member_ListView"), 2u);
+        engine::Node* row = rowOf(members, "Member_ListView", name);
+        ASSERT_TRUE(row);
+        tapNode(row->findDeep("Commission_Button"));
+        engine::Node* popup = members->findDeep("Change_Other_Button");
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(frameIn(popup, "Change_Other_title"), caption);
+        tapNode(popup);
+        ASSERT_NO_FATAL_FAILURE(tapAndWait(members, "Enter_Button", "Operate_Family"));
+        EXPECT_TRUE(toastShown("操作成功"));
+        tapNode(members->findDeep("Close_Button"));
+    }
     void tapNode(engine::Node* node) {
         ASSERT_TRUE(node);
         app.pressAt(engine::test::TestApp::centreOf(node));
@@ -126,16 +188,7 @@ TEST_F(E2EFamily, AFamilyFoundedByOneIsFoundAndAppliedToByTheOther) {
     // The first founds a family from an empty directory.
     ASSERT_NO_FATAL_FAILURE(playAs("familya"));
     EXPECT_EQ(gems(), std::to_string(kGems));
-    mora::Family_List_AllLayer* directory = openDirectory();
-    ASSERT_TRUE(directory);
-    EXPECT_TRUE(directory->familyListView()->getItems().empty());
-    tapNode(directory->findDeep("Create_Button"));
-    auto* field = directory->findDeep<engine::ui::TextField>("Input_TextBox");
-    ASSERT_TRUE(field);
-    tapNode(field);
-    field->insertText("龙腾四海");
-    tapNode(directory->findDeep("Enter_Button"));
-    ASSERT_TRUE(waitFor([&] { return heard("Create_Family"); })) << errors.size();
+    ASSERT_NO_FATAL_FAILURE(found("龙腾四海"));
     EXPECT_TRUE(toastShown("创建成功"));
     ASSERT_TRUE(waitFor([&] { return heard("Open_Family"); })) << errors.size();
     EXPECT_EQ(gems(), std::to_string(kGems - kFoundGems));
@@ -144,7 +197,7 @@ TEST_F(E2EFamily, AFamilyFoundedByOneIsFoundAndAppliedToByTheOther) {
 
     // The second finds it first in the directory, with its one member, and applies.
     ASSERT_NO_FATAL_FAILURE(playAs("familyb"));
-    directory = openDirectory();
+    mora::Family_List_AllLayer* directory = openDirectory();
     ASSERT_TRUE(directory);
     const auto& items = directory->familyListView()->getItems();
     ASSERT_EQ(items.size(), 1u);
@@ -169,6 +222,78 @@ TEST_F(E2EFamily, AFamilyFoundedByOneIsFoundAndAppliedToByTheOther) {
     row = directory->familyListView()->getItems()[0].get();
     EXPECT_EQ(buttonFrame(row), "package_red_normal.png");
     EXPECT_EQ(titleFrame(row), "family_btntitle_cancel.png");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(E2EFamily, TheChairmanRunsTheFamilyAndAMemberImpeachesHimAfterAWeekAway) {
+    ASSERT_TRUE(started);
+    entry_test::WirePlayer makerA, makerB;
+    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
+    const int64_t a = makerA.newCharacter(login, game, "chiefa", "族长甲", "01", "M");
+    const int64_t b = makerB.newCharacter(login, game, "memberb", "族员乙", "02", "F");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
+    ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
+    ASSERT_NO_FATAL_FAILURE(found("龙腾四海"));
+    ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
+    mora::Family_List_AllLayer* directory = openDirectory();
+    ASSERT_TRUE(directory);
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(directory, "Request_Button", "Join_Family"));
+
+    // The chairman reviews the application from my family and accepts it.
+    ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
+    mora::Family_Member_InfoLayer* mine = openMine();
+    ASSERT_TRUE(mine);
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(mine, "Apply_Button", "Get_Family_ApplyerList"));
+    engine::Node* review = nullptr;
+    for (const auto& child : mine->getChildren())
+        if (dynamic_cast<mora::Family_Apply_ListLayer*>(child.get())) review = child.get();
+    ASSERT_TRUE(review);
+    ASSERT_EQ(rowCount(review, "Apply_ListView"), 1u);
+    engine::Node* applicant = rowOf(review, "Apply_ListView", "族员乙");
+    ASSERT_TRUE(applicant);
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(applicant, "Agree_Button", "Operate_Family"));
+    EXPECT_TRUE(toastShown("操作成功"));
+    ASSERT_TRUE(waitFor([&] { return times("Get_Family_ApplyerList") >= 2; }));
+    EXPECT_EQ(rowCount(review, "Apply_ListView"), 0u);
+
+    // The new member's family button opens my family, with two members.
+    ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
+    mine = openMine();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(textIn(mine, "Number_Label"), "2/20");
+    EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_impeach.png");
+
+    // Appointed vice chairman, the member sees the review; recalled, the impeachment again.
+    ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
+    ASSERT_NO_FATAL_FAILURE(changePost("族员乙", "family_btntitle_vice_chairman.png"));
+    ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
+    mine = openMine();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_apply.png");
+    ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
+    ASSERT_NO_FATAL_FAILURE(changePost("族员乙", "family_btntitle_recall.png"));
+
+    // Eight days after the chairman left, the member impeaches him and leads the family.
+    ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
+    app.setEpoch(app.epoch() + 8 * 86400);
+    mine = openMine();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_impeach.png");
+    tapNode(mine->findDeep("Apply_Button"));
+    const size_t opened = times("Open_Family");
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(mine, "Enter_Button", "Operate_Family"));
+    EXPECT_TRUE(toastShown("弹劾成功"));
+    ASSERT_TRUE(waitFor([&] { return times("Open_Family") > opened; }));
+    EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_apply.png");
+    EXPECT_EQ(textIn(mine, "Chairman_Label"), "族员乙");
+
+    ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
+    mine = openMine();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_impeach.png");
+    EXPECT_EQ(frameIn(mine, "Disband_Button_Title"), "family_btntitle_exit.png");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
