@@ -283,29 +283,28 @@ void FamilyFeature::dissolveFamily(const ConnectionPtr& connection, const Reques
 }
 
 void FamilyFeature::getFamilyMemberInfo(const ConnectionPtr& connection, const Request& request) {
-    if (refusedUpFront(connection, request, true)) return;
-    RoleRow role = requireRole(*connection);
-    auto own = ownFamily(connection, request, role, false);
-    if (!own) return;
-    json list = json::array();
-    for (const auto& member : families_.members(own->family.familyId))
-        list.push_back(personEntry(member, true));
-    Answer answer(request.seq);
-    answer.change("familyMembers", std::move(list));
-    reply(connection, answer.event("Get_Family_MemberList"));
+    sendPeople(connection, request, false);
 }
 
 void FamilyFeature::getFamilyApplyerList(const ConnectionPtr& connection, const Request& request) {
+    sendPeople(connection, request, true);
+}
+
+void FamilyFeature::sendPeople(const ConnectionPtr& connection, const Request& request,
+                               bool applicants) {
     if (refusedUpFront(connection, request, true)) return;
     RoleRow role = requireRole(*connection);
-    auto own = ownFamily(connection, request, role, true);
+    auto own = ownFamily(connection, request, role, applicants);
     if (!own) return;
+    const int64_t familyId = own->family.familyId;
     json list = json::array();
-    for (const auto& applicant : families_.applicants(own->family.familyId))
-        list.push_back(personEntry(applicant, false));
+    for (const auto& person :
+         applicants ? families_.applicants(familyId) : families_.members(familyId))
+        list.push_back(personEntry(person, !applicants));
     Answer answer(request.seq);
-    answer.change("familyApplyers", std::move(list));
-    reply(connection, answer.event("Get_Family_ApplyerList"));
+    answer.change(applicants ? "familyApplyers" : "familyMembers", std::move(list));
+    reply(connection,
+          answer.event(applicants ? "Get_Family_ApplyerList" : "Get_Family_MemberList"));
 }
 
 FamilyOperateRules::Case FamilyFeature::operateCase(const Own& own, const RoleRow& role,

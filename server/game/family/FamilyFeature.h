@@ -42,6 +42,8 @@ private:
     void getFamilyMemberInfo(const ConnectionPtr& connection, const Request& request);
     void getFamilyApplyerList(const ConnectionPtr& connection, const Request& request);
     void operateFamily(const ConnectionPtr& connection, const Request& request);
+    // The member list to any member, or the applicants to an officer.
+    void sendPeople(const ConnectionPtr& connection, const Request& request, bool applicants);
 
     struct Own {
         FamilyStore::Membership membership;

@@ -159,7 +159,7 @@ protected:
     // A family founded by the chairman, the members applied and accepted in order.
     int64_t family(Player& chairman, const std::string& name, std::vector<Player*> members = {}) {
         EXPECT_EQ(TestClient::eventNames(chairman.game->call("createFamily", {{"name", name}})),
-                  (Events{"Create_Family", "Update_Main"}));
+                  (Events{"Create_Family", "Update_Role", "Update_Main"}));
         const int64_t id =
             TestClient::change(chairman.game->call("openFamily"), "myFamily").at("familyId");
         for (Player* m : members) {
@@ -247,7 +247,8 @@ TEST_F(FamilyRunTest, PostsChangeHandsOnlyAsTheirRulesAllow) {
 
     // A member leaves, with his family name.
     auto left = operate(d, d, 4);
-    EXPECT_EQ(TestClient::eventNames(left), (Events{"Operate_Family", "Update_Main"}));
+    EXPECT_EQ(TestClient::eventNames(left),
+              (Events{"Operate_Family", "Update_Role", "Update_Main"}));
     EXPECT_EQ(TestClient::change(left, "roleMerge"), (json{{"extend", {{"family_name", ""}}}}));
     EXPECT_EQ(jobs(a), (std::map<int64_t, int>{{a.roleId, kChairman}, {b.roleId, kMember}}));
 
@@ -300,7 +301,7 @@ TEST_F(FamilyRunTest, ApplicationsAreAcceptedIntoRoomAndWithdrawnElsewhere) {
     // A refusal takes the application back.
     ASSERT_EQ(TestClient::eventNames(
                   y.game->call("operateFamily", {{"roleId", y.roleId}, {"operateType", 4}})),
-              (Events{"Operate_Family", "Update_Main"}));
+              (Events{"Operate_Family", "Update_Role", "Update_Main"}));
     ASSERT_EQ(TestClient::eventNames(y.game->call("joinFamily", {{"familyId", mine}})),
               Events{"Join_Family"});
     EXPECT_EQ(TestClient::eventNames(operate(a, y, 6)), Events{"Operate_Family"});
@@ -427,7 +428,8 @@ TEST_F(FamilyRunTest, OfficersLevelUpWriteNoticesAndDissolve) {
     // Dissolving, by an officer: the family and everyone's family name go.
     EXPECT_EQ(TestClient::errorCode(m.game->call("dissolveFamily")), "3115");
     auto gone = b.game->call("dissolveFamily");
-    EXPECT_EQ(TestClient::eventNames(gone), (Events{"Dissolve_Family", "Update_Main"}));
+    EXPECT_EQ(TestClient::eventNames(gone),
+              (Events{"Dissolve_Family", "Update_Role", "Update_Main"}));
     for (Player* p : {&a, &b, &m})
         EXPECT_EQ(TestClient::eventNames(p->game->call("openFamily")),
                   Events{"Have_Not_Join_Family"});
