@@ -67,6 +67,18 @@ protected:
         ASSERT_TRUE(service->start());
     }
 
+    // A male warrior and a female mage, both raised to the family's level.
+    void makeTwo(const std::string& accountA, const std::string& nameA, const std::string& accountB,
+                 const std::string& nameB) {
+        entry_test::WirePlayer makerA, makerB;
+        const uint16_t login = service->loginPort(), game = service->gamePorts().front();
+        const int64_t a = makerA.newCharacter(login, game, accountA, nameA, "01", "M");
+        const int64_t b = makerB.newCharacter(login, game, accountB, nameB, "02", "F");
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
+    }
+
     // Logs in with the account's character and runs the loading scene into a new hub.
     void playAs(const std::string& account) {
         // Whatever ran before goes first, with the store it read.
@@ -177,13 +189,7 @@ protected:
 
 TEST_F(E2EFamily, AFamilyFoundedByOneIsFoundAndAppliedToByTheOther) {
     ASSERT_TRUE(started);
-    entry_test::WirePlayer makerA, makerB;
-    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
-    const int64_t a = makerA.newCharacter(login, game, "familya", "家族甲", "01", "M");
-    const int64_t b = makerB.newCharacter(login, game, "familyb", "家族乙", "02", "F");
-    ASSERT_GT(a, 0);
-    ASSERT_GT(b, 0);
-    ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
+    ASSERT_NO_FATAL_FAILURE(makeTwo("familya", "家族甲", "familyb", "家族乙"));
 
     // The first founds a family from an empty directory.
     ASSERT_NO_FATAL_FAILURE(playAs("familya"));
@@ -227,13 +233,7 @@ TEST_F(E2EFamily, AFamilyFoundedByOneIsFoundAndAppliedToByTheOther) {
 
 TEST_F(E2EFamily, TheChairmanRunsTheFamilyAndAMemberImpeachesHimAfterAWeekAway) {
     ASSERT_TRUE(started);
-    entry_test::WirePlayer makerA, makerB;
-    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
-    const int64_t a = makerA.newCharacter(login, game, "chiefa", "族长甲", "01", "M");
-    const int64_t b = makerB.newCharacter(login, game, "memberb", "族员乙", "02", "F");
-    ASSERT_GT(a, 0);
-    ASSERT_GT(b, 0);
-    ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
+    ASSERT_NO_FATAL_FAILURE(makeTwo("chiefa", "族长甲", "memberb", "族员乙"));
     ASSERT_NO_FATAL_FAILURE(playAs("chiefa"));
     ASSERT_NO_FATAL_FAILURE(found("龙腾四海"));
     ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
