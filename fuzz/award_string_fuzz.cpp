@@ -1,5 +1,6 @@
 // Award strings and equipment id lists come from the server; any bytes must read without a
-// crash, and the entry scan must always move forward.
+// crash, the entry scan must always move forward, and the rows of item cells (the award list
+// and a contents list) hold no more entries than they count.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++entries;
     }
     if (mora::readAwardEntries(text).size() != entries) std::abort();
+
+    const mora::AwardRow award = mora::awardListRow(text);
+    const mora::AwardRow contents = mora::contentsRow(text);
+    if (contents.counted != static_cast<int>(entries)) std::abort();
+    if (award.counted > contents.counted) std::abort();
+    if (award.entries.size() != static_cast<size_t>(award.counted)) std::abort();
+    if (contents.entries.size() > static_cast<size_t>(contents.counted)) std::abort();
+    for (const auto& e : award.entries)
+        if (e.count <= 0) std::abort();
+
+    std::size_t at = 0;
+    while (mora::nextAwardEntry(text, at)) {
+        const std::size_t before = at;
+        if (mshared::awardWeightAt(text, at) && (at <= before || at > text.size())) std::abort();
+    }
 
     for (int id : mora::readEquipIdList(text)) {
         if (text.find(std::to_string(id)) == std::string_view::npos) std::abort();

@@ -10,51 +10,36 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::size_t skipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && isDigit(text[pos])) ++pos;
-    return pos;
-}
+// The kinds a contents list draws (mora::ItemType; this reader stays free of the tables).
+constexpr int kTools = 1;
+constexpr int kEquip = 2;
+constexpr int kSpecial = 4;
 
 }  // namespace
-
-std::optional<AwardEntry> nextAwardEntry(std::string_view text, std::size_t& pos) {
-    // Only the start of a run of digits can begin an entry: starting inside a run reaches
-    // the same "#" as starting at its first digit.
-    std::size_t at = pos;
-    while (at < text.size()) {
-        if (!isDigit(text[at])) {
-            ++at;
-            continue;
-        }
-        const std::size_t typeEnd = skipDigits(text, at);
-        std::size_t next = typeEnd;
-        if (typeEnd < text.size() && text[typeEnd] == '#') {
-            const std::size_t idEnd = skipDigits(text, typeEnd + 1);
-            if (idEnd > typeEnd + 1 && idEnd < text.size() && text[idEnd] == '|') {
-                const std::size_t countEnd = skipDigits(text, idEnd + 1);
-                if (countEnd > idEnd + 1) {
-                    auto type = parseDecimal<int>(text.substr(at, typeEnd - at));
-                    auto id = parseDecimal<int>(text.substr(typeEnd + 1, idEnd - typeEnd - 1));
-                    auto count = parseDecimal<int>(text.substr(idEnd + 1, countEnd - idEnd - 1));
-                    if (type && id && count) {
-                        pos = countEnd;
-                        return AwardEntry{*type, *id, *count};
-                    }
-                    next = countEnd;
-                }
-            }
-        }
-        // The digits behind "#" may themselves start an entry ("1#2#3|4").
-        at = next;
-    }
-    pos = text.size();
-    return std::nullopt;
-}
 
 std::vector<AwardEntry> readAwardEntries(std::string_view text) {
     std::vector<AwardEntry> entries;
     forEachAwardEntry(text, [&](const AwardEntry& e) { entries.push_back(e); });
     return entries;
+}
+
+AwardRow awardListRow(std::string_view text) {
+    AwardRow row;
+    forEachAwardEntry(text, [&](const AwardEntry& e) {
+        if (e.count <= 0) return;
+        ++row.counted;
+        row.entries.push_back(e);
+    });
+    return row;
+}
+
+AwardRow contentsRow(std::string_view text) {
+    AwardRow row;
+    forEachAwardEntry(text, [&](const AwardEntry& e) {
+        ++row.counted;
+        if (e.type == kTools || e.type == kEquip || e.type == kSpecial) row.entries.push_back(e);
+    });
+    return row;
 }
 
 std::vector<int> readEquipIdList(std::string_view text) {

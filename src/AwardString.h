@@ -8,18 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/award/AwardScan.h"
+
 namespace mora {
 
-struct AwardEntry {
-    int type = 0;  // mora::ItemType
-    int id = 0;
-    int count = 0;
-    bool operator==(const AwardEntry&) const = default;
-};
-
-// The next entry at or after `pos`; on success `pos` is moved just behind it, otherwise it
-// is left at the end of the text.
-std::optional<AwardEntry> nextAwardEntry(std::string_view text, std::size_t& pos);
+using AwardEntry = mshared::AwardEntry;
+using mshared::nextAwardEntry;
 
 template <class Fn>
 void forEachAwardEntry(std::string_view text, Fn&& fn) {
@@ -28,6 +22,18 @@ void forEachAwardEntry(std::string_view text, Fn&& fn) {
 }
 
 std::vector<AwardEntry> readAwardEntries(std::string_view text);
+
+// What a row of item cells makes of an award text: the entries it draws, in order, and how
+// many entries count for its margin (also those whose kind or id draws no cell).
+struct AwardRow {
+    std::vector<AwardEntry> entries;
+    int counted = 0;
+};
+// The award list: entries with a count of 0 or less are skipped and not counted.
+AwardRow awardListRow(std::string_view text);
+// A contents list: every entry counts, a count of 0 included; only tools, equipment and
+// specials are drawn.
+AwardRow contentsRow(std::string_view text);
 
 // An equipment id list: server ids each followed by "|" ("501|502|"). A last id without its
 // bar still counts; empty pieces and pieces that are not a number are skipped.
