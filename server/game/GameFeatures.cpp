@@ -8,6 +8,7 @@
 #include "server/game/role/RoleFeature.h"
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
+#include "server/game/tools/ToolsFeature.h"
 
 namespace mserver {
 
@@ -20,6 +21,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ChatFeature>(context);
     add<MallFeature>(context);
     add<FamilyFeature>(context);
+    add<ToolsFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -53,6 +53,9 @@ constexpr int eREC_ItemNotDefined = 3018;
 // A skill at its top level, or a line the role has not learned.
 constexpr int eREC_SkillCannotRise = 3029;
 constexpr int eREC_ItemNotEnough = 3020;
+constexpr int eREC_ItemNotBeUsed = 3019;
+constexpr int eREC_ItemAssociateNotEnough = 3021;
+constexpr int eREC_ItemError = 3022;
 
 // Codes of this service beyond the shared table.
 constexpr int eREC_RoleNameExist = 3024;
@@ -65,6 +68,10 @@ constexpr int eREC_BossFightTooSoon = 3065;
 // Wearing: a piece of another class; a hand that names no slot of the piece's region.
 constexpr int eREC_EquipmentWrongClass = 3070;
 constexpr int eREC_EquipmentNoSuchSlot = 3071;
+// The soul bag holds its capacity (soulCompound, a use that gives souls); what a use gives
+// would not fit in the equipment bag (setToolsUse).
+constexpr int eREC_SoulBagFull = 3076;
+constexpr int eREC_EquipmentNoRoom = 3077;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
 // The family's refusals: the role is in a family already (founding a second one, applying

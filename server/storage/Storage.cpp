@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <string>
 
 #include "server/storage/DatabaseError.h"
 
@@ -245,13 +246,24 @@ std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit)
 }
 
 int64_t Storage::nextEquipServerId() {
-    db_.prepare("INSERT OR IGNORE INTO sequences(name, next_value) VALUES('equipment', 1)")
+    return nextInSequence("equipment");
+}
+
+int64_t Storage::nextSoulServerId() {
+    return nextInSequence("soul");
+}
+
+int64_t Storage::nextInSequence(const char* name) {
+    db_.prepare("INSERT OR IGNORE INTO sequences(name, next_value) VALUES(?, 1)")
+        .bind(1, name)
         .execute();
-    auto st = db_.prepare("SELECT next_value FROM sequences WHERE name = 'equipment'");
-    if (!st.step()) throw DatabaseError("the equipment id sequence is missing");
+    auto st = db_.prepare("SELECT next_value FROM sequences WHERE name = ?");
+    st.bind(1, name);
+    if (!st.step()) throw DatabaseError(std::string("the id sequence ") + name + " is missing");
     const int64_t id = st.columnInt(0);
-    db_.prepare("UPDATE sequences SET next_value = ? WHERE name = 'equipment'")
+    db_.prepare("UPDATE sequences SET next_value = ? WHERE name = ?")
         .bind(1, id + 1)
+        .bind(2, name)
         .execute();
     return id;
 }

@@ -73,8 +73,11 @@ public:
     // A server id for a new piece of equipment, unique across roles and servers, so a piece
     // keeps its id when it changes hands.
     int64_t nextEquipServerId();
+    // The same for a new soul.
+    int64_t nextSoulServerId();
 
 private:
+    int64_t nextInSequence(const char* name);
     void migrate();
     RoleRow readRole(const Statement& st) const;
 
