@@ -69,6 +69,8 @@ constexpr std::array errorTexts{
     ErrorText{eREC_BossFightTooSoon, "本场战斗尚未结束，请稍后再挑战BOSS"},
     ErrorText{eREC_EquipmentWrongClass, "角色职业不符"},
     ErrorText{eREC_EquipmentNoSuchSlot, "该装备不能穿戴在这个位置"},
+    ErrorText{eREC_SoulBagFull, "天魂背包已满"},
+    ErrorText{eREC_EquipmentNoRoom, "背包空间不足，无法获得全部装备"},
     ErrorText{eREC_BuyLimitReached, "超出今日可购买数量"},
     ErrorText{eREC_FamilyAlreadyJoined, "你已加入家族"},
     ErrorText{eREC_FamilyNameTaken, "该家族名已被使用"},

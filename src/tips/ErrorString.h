@@ -82,6 +82,9 @@ inline constexpr int eREC_SkillCannotRise = 3029;
 inline constexpr int eREC_BossFightTooSoon = 3065;
 inline constexpr int eREC_EquipmentWrongClass = 3070;
 inline constexpr int eREC_EquipmentNoSuchSlot = 3071;
+// The soul bag is full; what an opened item gives does not fit in the equipment bag.
+inline constexpr int eREC_SoulBagFull = 3076;
+inline constexpr int eREC_EquipmentNoRoom = 3077;
 inline constexpr int eREC_BuyLimitReached = 3080;
 // The family's refusals.
 inline constexpr int eREC_FamilyAlreadyJoined = 3110;

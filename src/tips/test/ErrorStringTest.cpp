@@ -21,11 +21,12 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert(eREC_BossFightTooSoon);
     named.insert(eREC_BuyLimitReached);
+    for (int code = eREC_SoulBagFull; code <= eREC_EquipmentNoRoom; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_EquipmentNoSuchSlot; ++code)
         named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 76u);
+    EXPECT_EQ(named.size(), 78u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

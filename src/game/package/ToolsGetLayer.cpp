@@ -1,0 +1,38 @@
+#include "src/game/package/ToolsGetLayer.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "src/game/package/SetupTools.h"
+
+namespace mora {
+
+engine::RefPtr<ToolsGetLayer> ToolsGetLayer::create() {
+    return engine::RefPtr<ToolsGetLayer>(new ToolsGetLayer());
+}
+
+void ToolsGetLayer::createLayerMenu(std::string_view award) {
+    if (award.size() < kShortestAward) {
+        removeFromParent();
+        return;
+    }
+    built_ = true;
+    loadLayout(kLayout);
+    SetupTools::create(seek<engine::ui::ListView>("Get_ListView"), award);
+    onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
+    auto* sure = onClick("Sure_Button", [this] { close(); });
+    sure->setPressedActionEnabled(true);
+    sure->setVisible(true);
+}
+
+void ToolsGetLayer::setRewardBtn(std::function<void()> callback) {
+    if (!built_) return;
+    seek<engine::ui::Button>("Back_Button")->setVisible(false);
+    auto* reward = onClick("Reward_Button", [this, callback = std::move(callback)] {
+        if (callback) callback();
+        close();
+    });
+    reward->setPressedActionEnabled(true);
+    reward->setVisible(true);
+}
+
+}  // namespace mora
