@@ -12,6 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "src/Formatted.h"
+#include "src/ImageName.h"
 #include "src/game/package/SetupTools.h"
 #include "src/game/package/ToolsGetLayer.h"
 #include "src/game/package/ToolsGetPreviewLayer.h"
@@ -357,12 +359,14 @@ TEST_F(ItemWidgetsTest, TenOpenCountsChestsWithKeysAndTheUseTestsRunInOrder) {
     };
     // A small table with an item of level 30 in front of the shipped one.
     const std::string dir = app.tempDir() + "/tables/";
-    std::filesystem::create_directories(dir + "config");
+    std::filesystem::create_directories(dir + "res/config");
     auto rows = *mora::ConfigTables::loadTable("tools");
     for (auto& row : rows)
         if (row.at("id") == 1028) row["level"] = 30;
-    std::ofstream(dir + "config/tools.json") << rows.dump();
+    std::ofstream(dir + "res/config/tools.json") << rows.dump();
     engine::FileUtils::getInstance()->setSearchPaths({dir, "res/"});
+    // A store made now reads its tables from there.
+    mora::GlobalData::destroyInstance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         holdTools(c.tools, c.pieces, c.level);
