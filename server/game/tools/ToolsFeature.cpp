@@ -186,33 +186,35 @@ int ToolsFeature::use(Sheet& sheet, int toolsId, int64_t count, Credit& credit) 
     return 0;
 }
 
+int ToolsFeature::change(const Connection& connection, bool argsOk, Sheet& sheet,
+                         const std::function<int(Sheet&)>& rule) {
+    if (!argsOk) return eREC_InvalidParameter;
+    if (!tables_) return eREC_DictNotFound;
+    Database::Transaction tx(ctx_.storage.database());
+    sheet.row = requireRole(connection);
+    sheet.before = StoredJson::object(sheet.row.record);
+    sheet.record = sheet.before;
+    sheet.state = StoredJson::object(sheet.row.state);
+    if (const int code = rule(sheet)) return code;
+    save(sheet);
+    tx.commit();
+    return 0;
+}
+
 void ToolsFeature::setToolsUse(const ConnectionPtr& connection, const Request& request) {
     ArgReader args(request.args);
     auto toolsId = args.integer("toolsId", INT32_MIN, INT32_MAX);
     auto count = args.integer("count", INT32_MIN, INT32_MAX);
     Answer answer(request.seq);
-    if (!args.ok() || *count < 1) {
-        reply(connection, answer.error(eREC_InvalidParameter));
-        return;
-    }
-    if (!tables_) {
-        reply(connection, answer.error(eREC_DictNotFound));
-        return;
-    }
-    Database::Transaction tx(ctx_.storage.database());
     Sheet sheet;
-    sheet.row = requireRole(*connection);
-    sheet.before = StoredJson::object(sheet.row.record);
-    sheet.record = sheet.before;
-    sheet.state = StoredJson::object(sheet.row.state);
     Credit credit;
-    if (const int code = use(sheet, static_cast<int>(*toolsId), *count, credit)) {
+    const int code = change(*connection, args.ok() && *count >= 1, sheet, [&](Sheet& s) {
+        return use(s, static_cast<int>(*toolsId), *count, credit);
+    });
+    if (code) {
         reply(connection, answer.error(code));
         return;
     }
-    save(sheet);
-    tx.commit();
-
     if (credit.record) answer.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
     answer.change("tools", sheet.state.at("tools"));
     if (!credit.pieces.empty()) answer.change("equipMerge", json(credit.pieces));
@@ -242,26 +244,15 @@ void ToolsFeature::soulCompound(const ConnectionPtr& connection, const Request& 
     ArgReader args(request.args);
     auto toolsId = args.integer("toolsId", INT32_MIN, INT32_MAX);
     Answer answer(request.seq);
-    if (!args.ok()) {
-        reply(connection, answer.error(eREC_InvalidParameter));
-        return;
-    }
-    if (!tables_) {
-        reply(connection, answer.error(eREC_DictNotFound));
-        return;
-    }
-    Database::Transaction tx(ctx_.storage.database());
     Sheet sheet;
-    sheet.row = requireRole(*connection);
-    sheet.record = StoredJson::object(sheet.row.record);
-    sheet.state = StoredJson::object(sheet.row.state);
     json soul;
-    if (const int code = compound(sheet, static_cast<int>(*toolsId), soul)) {
+    const int code = change(*connection, args.ok(), sheet, [&](Sheet& s) {
+        return compound(s, static_cast<int>(*toolsId), soul);
+    });
+    if (code) {
         reply(connection, answer.error(code));
         return;
     }
-    save(sheet);
-    tx.commit();
     answer.change("tools", sheet.state.at("tools"));
     answer.change("soulBag", sheet.state.at("soulBag"));
     answer.event("Get_Item_Msg", "5#" + std::to_string(field(soul, "serverId")) + "|1");

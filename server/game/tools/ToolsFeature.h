@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ private:
     void setToolsUse(const ConnectionPtr& connection, const Request& request);
     void soulCompound(const ConnectionPtr& connection, const Request& request);
 
+    // Reads the connection's role into the sheet and runs the rule on it in one transaction,
+    // saving the role when the rule gives 0; otherwise the refusal's code (bad arguments
+    // 2009, unusable tables 1003), nothing saved.
+    int change(const Connection& connection, bool argsOk, Sheet& sheet,
+               const std::function<int(Sheet&)>& rule);
     // The refusal of a use, or 0 after the sheet took it.
     int use(Sheet& sheet, int toolsId, int64_t count, Credit& credit);
     int compound(Sheet& sheet, int toolsId, nlohmann::json& soul);

@@ -407,7 +407,9 @@ TEST_F(ItemWidgetsTest, TheCardsGetItemListenerShowsThePanelAndTheCountLeft) {
         EXPECT_EQ(cells(dynamic_cast<ui::ListView*>(panel->findDeep("Get_ListView"))),
                   Strings{"元宝 50"});
         EXPECT_EQ(layer->getParent() != nullptr, left > 0);
-        if (left > 0) EXPECT_EQ(text(layer, "Number_Label"), "3");
+        if (left > 0) {
+            EXPECT_EQ(text(layer, "Number_Label"), "3");
+        }
         panel->close();
         if (layer->getParent()) layer->close();
         app.step();
