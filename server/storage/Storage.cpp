@@ -5,13 +5,22 @@
 #include <array>
 #include <string>
 
+#include "server/game/skill/SkillIdRespacing.h"
 #include "server/storage/DatabaseError.h"
 
 namespace mserver {
 namespace {
 
+// A step of the schema: its text, or code for a step that rewrites stored values.
+struct Migration {
+    constexpr Migration(const char* text) : sql(text) {}
+    constexpr Migration(void (*code)(Database&)) : run(code) {}
+    const char* sql = nullptr;
+    void (*run)(Database&) = nullptr;
+};
+
 // Step n brings the schema from version n to n + 1.
-constexpr std::array<const char*, Storage::kSchemaVersion> kMigrations = {
+constexpr std::array<Migration, Storage::kSchemaVersion> kMigrations = {
     R"sql(
 CREATE TABLE accounts(
   user_id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -87,6 +96,8 @@ CREATE TABLE family_applications(
   PRIMARY KEY(family_id, role_id));
 CREATE INDEX family_applications_by_role ON family_applications(role_id);
 )sql",
+    // The lines of the skill table moved apart; the ids the roles hold move with them.
+    &SkillIdRespacing::migrate,
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \
@@ -113,7 +124,12 @@ void Storage::migrate() {
     }
     while (version < kSchemaVersion) {
         Database::Transaction tx(db_);
-        db_.execFixed(kMigrations[static_cast<size_t>(version)]);
+        const Migration& step = kMigrations[static_cast<size_t>(version)];
+        if (step.sql) {
+            db_.execFixed(step.sql);
+        } else {
+            step.run(db_);
+        }
         ++version;
         db_.prepare("DELETE FROM schema_version").execute();
         db_.prepare("INSERT INTO schema_version(version) VALUES(?)").bind(1, version).execute();

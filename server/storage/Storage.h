@@ -41,7 +41,7 @@ enum class RoleOrder { Level, Power, Arena };
 // upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     explicit Storage(const std::filesystem::path& file);
 

@@ -31,29 +31,33 @@ namespace skilltest {
 using mora::test::FakeServer;
 using Json = nlohmann::json;
 
-// Warrior lines start 30 ids apart, as the shipped table has them: 300001 (21 levels,
-// active), 300031 (3 levels, active), 360001 (2 levels, passive); one magician row.
+// The rows of one skill line: level n has the description "<name> 第n级", mana 10 + n, a
+// need of 100 n proficiency and role level n; the icon is the first id unless given.
+inline void addSkillLine(Json& rows, int first, int levels, const char* name, int type,
+                         int occupation, int iconId = 0) {
+    for (int level = 1; level <= levels; ++level) {
+        rows.push_back({{"id", first + level - 1},
+                        {"occupation", occupation},
+                        {"level", level},
+                        {"name", name},
+                        {"description", std::string(name) + " 第" + std::to_string(level) + "级"},
+                        {"iconId", iconId ? iconId : first},
+                        {"type", type},
+                        {"use_energy", 10 + level},
+                        {"requiredExp", 100 * level},
+                        {"roleLevel", level}});
+    }
+}
+
+// Spaced as the shipped table is, a line of a class 30 ids or more beyond the top level of
+// the one before: warrior lines 300001 (21 levels, active), 300101 (3 levels, active),
+// 360001 (2 levels, passive); one magician row.
 inline Json skillTable() {
     Json rows = Json::array();
-    auto line = [&](int first, int levels, const char* name, int type, int occupation) {
-        for (int level = 1; level <= levels; ++level) {
-            rows.push_back(
-                {{"id", first + level - 1},
-                 {"occupation", occupation},
-                 {"level", level},
-                 {"name", name},
-                 {"description", std::string(name) + " 第" + std::to_string(level) + "级"},
-                 {"iconId", first},
-                 {"type", type},
-                 {"use_energy", 10 + level},
-                 {"requiredExp", 100 * level},
-                 {"roleLevel", level}});
-        }
-    };
-    line(300001, 21, "基础剑术", 1, 1);
-    line(330001, 1, "火球术", 1, 2);
-    line(300031, 3, "攻杀剑术", 1, 1);
-    line(360001, 2, "噬血术", 2, 1);
+    addSkillLine(rows, 300001, 21, "基础剑术", 1, 1);
+    addSkillLine(rows, 330001, 1, "火球术", 1, 2);
+    addSkillLine(rows, 300101, 3, "攻杀剑术", 1, 1);
+    addSkillLine(rows, 360001, 2, "噬血术", 2, 1);
     return rows;
 }
 

@@ -1,8 +1,8 @@
 #include "src/game/skill/SkillDataHandler.h"
 
 #include "engine/core/Log.h"
-#include "native/store/GlobalData.h"
 #include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
 #include "src/DispatchEvent.h"
 #include "src/game/skill/SkillConfig.h"
 #include "src/moraDefine.h"
@@ -81,17 +81,6 @@ std::optional<std::string> SkillDataHandler::getSkillNameBySkillId(int skillId) 
     return row->getName();
 }
 
-// The configuration puts a line's levels on consecutive ids, so a row's line begins at its
-// id minus its level - 1. Lines whose first ids lie only 30 apart have levels within 30 of
-// the next line's first rows, so the distance alone would merge them; it decides only for
-// ids without a row.
-bool SkillDataHandler::isSameLine(int a, int b) const {
-    const SkillItem* ra = getSkillItemBySkillId(a);
-    const SkillItem* rb = getSkillItemBySkillId(b);
-    if (!ra || !rb) return isSameSkillLine(a, b);
-    return static_cast<long long>(a) - ra->getLevel() == static_cast<long long>(b) - rb->getLevel();
-}
-
 BuffItem* SkillDataHandler::getBuffItemById(int buffId) const {
     auto it = allBuffItem_.find(buffId);
     return it == allBuffItem_.end() ? nullptr : it->second.get();
@@ -104,7 +93,7 @@ void SkillDataHandler::setMySkillList() {
         if (row->getRoleOccupation() != occupation) continue;
         bool lineLearned = false;
         for (const auto& [id, exp] : learnedSkillIdList_) {
-            if (!isSameLine(id, row->getSkillId())) continue;
+            if (!isSameSkillLine(id, row->getSkillId())) continue;
             lineLearned = true;
             if (id == row->getSkillId()) mySkillList_.push_back({row, true, exp});
         }
@@ -210,7 +199,7 @@ void SkillDataHandler::onSkillUp() {
         dispatchEvent("Update_SkillList", tag);
         bool orderChanged = false;
         for (int& id : skillOrderIdList_) {
-            if (id != upgradedId && isSameLine(id, upgradedId)) {
+            if (id != upgradedId && isSameSkillLine(id, upgradedId)) {
                 id = upgradedId;
                 orderChanged = true;
             }

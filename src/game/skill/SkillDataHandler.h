@@ -58,7 +58,6 @@ public:
 
 private:
     SkillDataHandler();
-    bool isSameLine(int a, int b) const;
     void onAllCanUseSkill();
     void onSkillUse();
     void onSkillUp();

@@ -65,12 +65,12 @@ TEST(FightGains, LevelUpRaisesTheMaximumExperienceAndTheAttributes) {
     EXPECT_EQ(record["level"], 8);
     EXPECT_EQ(record["exp"], 5);
     EXPECT_EQ(record["exp_max"], *config.expToNext(8));
-    EXPECT_EQ(learnedIds(state), (json{300001, 300031, 360001}));
+    EXPECT_EQ(learnedIds(state), (json{300001, 300101, 360001}));
 
     // A line already known at a higher level is not learned again.
     state["skillList"] = {{{"skillId", 300003}, {"exp", 0}}};
     EXPECT_TRUE(RoleProgress::learnSkills(record, state, fightTables().rules));
-    EXPECT_EQ(learnedIds(state), (json{300003, 300031, 360001}));
+    EXPECT_EQ(learnedIds(state), (json{300003, 300101, 360001}));
     EXPECT_FALSE(RoleProgress::learnSkills(record, state, fightTables().rules));
 }
 

@@ -35,7 +35,7 @@ Fighter hero(int occupation, int level, bool rates) {
         record["luck"] = 10;
     }
     const int lines[3][3] = {
-        {300001, 300121, 360001}, {330061, 330091, 370001}, {340031, 340061, 390001}};
+        {300001, 300401, 360001}, {330201, 330301, 370001}, {340101, 340201, 390001}};
     const auto& l = lines[occupation - 1];
     json state = {{"settingSkills", {l[0], l[1], 0, 0}},
                   {"skillList", {{{"skillId", l[0]}}, {{"skillId", l[1]}}, {{"skillId", l[2]}}}}};

@@ -95,7 +95,7 @@ TEST_F(BattleWords, ActionsOfEveryKind) {
     } cases[] = {
         {"normal attack", {mine(HP_CHANGE, 35)}, {hit(you, "普通攻击", orc, "-35", {{"", C}})}},
         {"critical hit by a named skill",
-         {theirs(CRIT_OCCUR, 80, 300031)},
+         {theirs(CRIT_OCCUR, 80, 300101)},
          {hit(orc, "攻杀剑术", you, "-80", {{"", C}, {"(暴击)", Ty}, {"", C}})}},
         {"dodge",
          {mine(DOD_OCCUR, 0)},
@@ -190,15 +190,15 @@ TEST_F(BattleWords, ActionsOfEveryKind) {
            {"(被动增益)", Ty},
            {"", C}}}},
         {"own buff: the skill and the buff",
-         {act(0, 0, kMe, kMe, ADD_BUFF, 13, 300031)},
+         {act(0, 0, kMe, kMe, ADD_BUFF, 13, 300101)},
          {{{"", C}, you, {"使用了", C}, {"攻杀剑术", Sk}, {"", C}},
           {{"", C}, you, {"获得了有益效果", C}, {"(魔法盾)", Ty}, {"", C}}}},
         {"own buff of the enemy, passive skill named, buff without a row",
          {act(1, 1, kOrc, kOrc, ADD_BUFF, 3, 0, 360001)},
          {{{"", C}, orc, {"使用了", C}, {"噬血术", Sk}, {"", C}}}},
         {"buffs that are never told",
-         {act(0, 0, kMe, kMe, ADD_BUFF, 9, 300031), act(0, 0, kMe, kMe, ADD_BUFF, 17, 300031),
-          act(0, 0, kMe, kMe, ADD_BUFF, 18, 300031), act(0, 0, kMe, kMe, ADD_BUFF, 20, 300031)},
+         {act(0, 0, kMe, kMe, ADD_BUFF, 9, 300101), act(0, 0, kMe, kMe, ADD_BUFF, 17, 300101),
+          act(0, 0, kMe, kMe, ADD_BUFF, 18, 300101), act(0, 0, kMe, kMe, ADD_BUFF, 20, 300101)},
          {}},
         {"kinds that make nothing",
          {mine(RESET_MP, 1), mine(RESET_HP, 1), mine(DEC_BUFF, 5), mine(STRIKE_BACK, 1),
@@ -220,13 +220,13 @@ TEST_F(BattleWords, ActionsOfEveryKind) {
 }
 
 TEST_F(BattleWords, ActionInfoOfEveryAction) {
-    fight({theirs(CRIT_OCCUR, 80, 300031, 360001), act(0, 1, 30, 31, HP_CHANGE, 1)});
+    fight({theirs(CRIT_OCCUR, 80, 300101, 360001), act(0, 1, 30, 31, HP_CHANGE, 1)});
     words->setAttackMsg(0, 0, 0);
     words->setAttackMsg(0, 1, 0);
     words->setAttackMsg(0, 2, 0);  // outside the record: nothing
     ASSERT_EQ(words->getBattleInfoList().size(), 2u);
     EXPECT_EQ(words->getBattleInfoList()[0],
-              (mora::BattleActionInfo{0, 1, 0, kOrc, kMe, "半兽人", "勇士", 300031, 360001,
+              (mora::BattleActionInfo{0, 1, 0, kOrc, kMe, "半兽人", "勇士", 300101, 360001,
                                       CRIT_OCCUR, 80}));
     const auto& nameless = words->getBattleInfoList()[1];
     EXPECT_EQ(nameless.atker, "");
@@ -393,7 +393,7 @@ TEST_F(BattleWords, KeepsTheSkillHandlerOfItsBuilding) {
     mora::SkillDataHandler::destroyInstance();
     EXPECT_EQ(mora::skillHandler.get(), nullptr);
     // The names still come from the handler it was built with.
-    EXPECT_EQ(replay({theirs(HP_CHANGE, 3, 300031)}),
+    EXPECT_EQ(replay({theirs(HP_CHANGE, 3, 300101)}),
               (Sentences{hit(orc, "攻杀剑术", you, "-3", {{"", C}})}));
 
     mora::BattleWordDataHandler::destroyInstance();
@@ -402,7 +402,7 @@ TEST_F(BattleWords, KeepsTheSkillHandlerOfItsBuilding) {
     words = makeBattleHandler();
     EXPECT_EQ(words->getSkillDataHandler(), nullptr);
     EXPECT_EQ(
-        replay({theirs(HP_CHANGE, 3, 300031), act(0, 0, kMe, kMe, ADD_BUFF, 13, 300031)}),
+        replay({theirs(HP_CHANGE, 3, 300101), act(0, 0, kMe, kMe, ADD_BUFF, 13, 300101)}),
         (Sentences{
             {{"", C}, orc, {"使用了对", C}, you, {"造成了伤害，血量", C}, {"-3", Va}, {"", C}},
             {{"", C}, you, {"使用了", C}}}));

@@ -42,7 +42,7 @@ TEST_F(SkillHandler, OneEntryPerLineOfTheOwnClassInTableOrder) {
     learn(Json::parse(R"([{"skillId":300007,"exp":55}])"));
 
     const auto& list = h->getMySkillList();
-    ASSERT_EQ(entryIds(list), (Ids{300007, 300031, 360001}));
+    ASSERT_EQ(entryIds(list), (Ids{300007, 300101, 360001}));
     EXPECT_TRUE(list[0].isLearned);
     EXPECT_EQ(list[0].exp, 55);
     EXPECT_EQ(list[0].skillItem->getLevel(), 7);
@@ -52,23 +52,23 @@ TEST_F(SkillHandler, OneEntryPerLineOfTheOwnClassInTableOrder) {
         EXPECT_EQ(list[i].skillItem->getLevel(), 1);
     }
     EXPECT_EQ(seen, Events{"SkillList_Set"});
-    EXPECT_EQ(h->getMySkillItemByTag(2)->skillItem->getSkillId(), 300031);
+    EXPECT_EQ(h->getMySkillItemByTag(2)->skillItem->getSkillId(), 300101);
     EXPECT_EQ(h->getMySkillItemByTag(0), nullptr);
     EXPECT_EQ(h->getMySkillItemByTag(4), nullptr);
 }
 
-// A line's first ids lie within 30 of the levels of the line before it; a high level on
-// one line must neither hide the next line nor take its place in the order.
-TEST_F(SkillHandler, LinesThirtyApartStaySeparate) {
-    apply("settingSkills", "[300031, 300020, 0, 0]");
+// The next line of a class starts 30 ids beyond the top of the line before: a high level on
+// one line neither hides the next line nor takes its place in the order.
+TEST_F(SkillHandler, AHighLevelStaysOnItsOwnLine) {
+    apply("settingSkills", "[300101, 300020, 0, 0]");
     auto* h = makeSkillHandler();
-    learn(Json::parse(R"([{"skillId":300020,"exp":1},{"skillId":300032,"exp":9}])"));
-    EXPECT_EQ(entryIds(h->getMySkillList()), (Ids{300020, 300032, 360001}));
+    learn(Json::parse(R"([{"skillId":300020,"exp":1},{"skillId":300102,"exp":9}])"));
+    EXPECT_EQ(entryIds(h->getMySkillList()), (Ids{300020, 300102, 360001}));
     EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300020}));
 
     h->requestUpgradeSkill(1, mora::UpgradeType::eUpgrade);
     upgradeAnswer(300021, 0);
-    EXPECT_EQ(h->getSkillOrderIdList(), (Ids{300031, 300021, 0, 0}));
+    EXPECT_EQ(h->getSkillOrderIdList(), (Ids{300101, 300021, 0, 0}));
 }
 
 TEST_F(SkillHandler, EmptyListIsLoggedAndCallersGetNothing) {
@@ -87,7 +87,7 @@ TEST_F(SkillHandler, EmptyListIsLoggedAndCallersGetNothing) {
 
 TEST_F(SkillHandler, LookupsByIdAndNextLevel) {
     auto* h = makeSkillHandler();
-    EXPECT_EQ(h->getSkillNameBySkillId(300031), "攻杀剑术");
+    EXPECT_EQ(h->getSkillNameBySkillId(300101), "攻杀剑术");
     EXPECT_EQ(h->getSkillNameBySkillId(999), std::nullopt);
     EXPECT_EQ(h->getSkillItemBySkillId(999), nullptr);
     EXPECT_EQ(h->getBuffItemById(13)->getName(), "魔法盾");
@@ -100,12 +100,12 @@ TEST_F(SkillHandler, LookupsByIdAndNextLevel) {
 }
 
 TEST_F(SkillHandler, StoredOrderResolvesOnTheFirstListBuild) {
-    apply("settingSkills", "[300031, 0, 999, 300003]");
+    apply("settingSkills", "[300101, 0, 999, 300003]");
     auto* h = makeSkillHandler();
-    EXPECT_EQ(h->getSkillOrderIdList(), (Ids{300031, 0, 999, 300003}));
+    EXPECT_EQ(h->getSkillOrderIdList(), (Ids{300101, 0, 999, 300003}));
     EXPECT_TRUE(h->getSkillOrderList().empty());
-    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300031,"exp":0}])"));
-    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300031, 300003}));
+    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300101,"exp":0}])"));
+    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300101, 300003}));
 }
 
 TEST_F(SkillHandler, NoStoredOrderLeavesTheOrderEmpty) {
@@ -117,28 +117,28 @@ TEST_F(SkillHandler, NoStoredOrderLeavesTheOrderEmpty) {
 
 TEST_F(SkillHandler, OrderRequestIsConfirmedOnlyByItsAnswer) {
     auto* h = makeSkillHandler();
-    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300031,"exp":0}])"));
+    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300101,"exp":0}])"));
     const auto& list = h->getMySkillList();
 
     h->requestSetSkillOrderList({list[1].skillItem, list[0].skillItem});
-    EXPECT_EQ(sentOrder(), (Ids{300031, 300003, 0, 0}));
+    EXPECT_EQ(sentOrder(), (Ids{300101, 300003, 0, 0}));
     EXPECT_TRUE(h->getSkillOrderList().empty());
-    push({FakeServer::change("settingSkills", Json::array({300031, 300003, 0, 0}))},
+    push({FakeServer::change("settingSkills", Json::array({300101, 300003, 0, 0}))},
          {FakeServer::event("Skill_Use")});
-    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300031, 300003}));
+    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300101, 300003}));
     EXPECT_EQ(toasts(), (Events{"设置成功"}));
 
     // Refused: the confirmed order stays, also through a rebuild of the list.
     h->requestSetSkillOrderList({});
     EXPECT_EQ(sentOrder(), (Ids{0, 0, 0, 0}));
     push({}, {FakeServer::event("Error_Info", "2009")});
-    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300031,"exp":0}])"));
-    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300031, 300003}));
+    learn(Json::parse(R"([{"skillId":300003,"exp":0},{"skillId":300101,"exp":0}])"));
+    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{300101, 300003}));
 
     // Only four slots go out.
     h->requestSetSkillOrderList({list[0].skillItem, list[1].skillItem, list[2].skillItem,
                                  list[0].skillItem, list[1].skillItem});
-    EXPECT_EQ(sentOrder(), (Ids{300003, 300031, 360001, 300003}));
+    EXPECT_EQ(sentOrder(), (Ids{300003, 300101, 360001, 300003}));
 }
 
 TEST_F(SkillHandler, UpgradeRequestsByKind) {
@@ -148,16 +148,16 @@ TEST_F(SkillHandler, UpgradeRequestsByKind) {
     EXPECT_EQ(server.lastRequest("upSkillLevel")->args, (Json{{"drugs", 1}, {"skillId", 300007}}));
     // Not learned lines and a missing drug are the server's to refuse.
     h->requestUpgradeSkill(2, mora::UpgradeType::eAutoUpgrade);
-    EXPECT_EQ(server.lastRequest("upSkillLevel")->args, (Json{{"drugs", 10}, {"skillId", 300031}}));
+    EXPECT_EQ(server.lastRequest("upSkillLevel")->args, (Json{{"drugs", 10}, {"skillId", 300101}}));
     server.clearRequests();
     h->requestUpgradeSkill(4, mora::UpgradeType::eUpgrade);
     EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(SkillHandler, UpgradeAnswers) {
-    apply("settingSkills", "[360001, 300031, 0, 0]");
+    apply("settingSkills", "[360001, 300101, 0, 0]");
     auto* h = makeSkillHandler();
-    learn(Json::parse(R"([{"skillId":300007,"exp":55},{"skillId":300031,"exp":0}])"));
+    learn(Json::parse(R"([{"skillId":300007,"exp":55},{"skillId":300101,"exp":0}])"));
     record({"Update_SkillData", "Update_SkillList"});
 
     // Before any request an answer is ignored.
@@ -178,14 +178,14 @@ TEST_F(SkillHandler, UpgradeAnswers) {
          155,
          {"Update_SkillData:1"},
          "获得100点熟练度",
-         {360001, 300031, 0, 0}},
+         {360001, 300101, 0, 0}},
         {1,
          mora::UpgradeType::eAutoUpgrade,
          300007,
          160,
          {"Update_SkillData:1"},
          "获得1000点熟练度",
-         {360001, 300031, 0, 0}},
+         {360001, 300101, 0, 0}},
         // Level up of a line outside the order.
         {1,
          mora::UpgradeType::eAutoUpgrade,
@@ -193,17 +193,17 @@ TEST_F(SkillHandler, UpgradeAnswers) {
          3,
          {"Update_SkillData:1", "Update_SkillList:1"},
          "技能等级提升",
-         {360001, 300031, 0, 0}},
+         {360001, 300101, 0, 0}},
         // Level up of the line in slot 2: the slot takes the new id.
         {2,
          mora::UpgradeType::eUpgrade,
-         300032,
+         300102,
          0,
          {"Update_SkillData:2", "Update_SkillList:2", "Update_SkillList"},
          "技能等级提升",
-         {360001, 300032, 0, 0}},
+         {360001, 300102, 0, 0}},
         // A row the table does not have: nothing.
-        {2, mora::UpgradeType::eUpgrade, 555555, 0, {}, nullptr, {360001, 300032, 0, 0}},
+        {2, mora::UpgradeType::eUpgrade, 555555, 0, {}, nullptr, {360001, 300102, 0, 0}},
     };
     for (const auto& c : cases) {
         seen.clear();
@@ -223,11 +223,11 @@ TEST_F(SkillHandler, UpgradeAnswers) {
     const auto* first = h->getMySkillItemByTag(1);
     EXPECT_EQ(first->skillItem->getSkillId(), 300008);
     EXPECT_EQ(first->exp, 3);
-    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{360001, 300032}));
+    EXPECT_EQ(rowIds(h->getSkillOrderList()), (Ids{360001, 300102}));
 
     // The remembered tag stays: a later answer applies to the same entry.
     seen.clear();
-    upgradeAnswer(300033, 4);
+    upgradeAnswer(300103, 4);
     EXPECT_EQ(seen, (Events{"Update_SkillData:2", "Update_SkillList:2", "Update_SkillList"}));
     EXPECT_EQ(h->getMySkillItemByTag(2)->exp, 4);
 }
@@ -237,7 +237,7 @@ TEST_F(SkillHandler, UpgradeLearnsALineThatWasNotLearned) {
     learn(Json::array());
     record({"Update_SkillData", "Update_SkillList"});
     h->requestUpgradeSkill(2, mora::UpgradeType::eUpgrade);
-    upgradeAnswer(300031, 100);
+    upgradeAnswer(300101, 100);
     const auto* entry = h->getMySkillItemByTag(2);
     EXPECT_TRUE(entry->isLearned);
     EXPECT_EQ(entry->exp, 100);
