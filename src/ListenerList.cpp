@@ -12,6 +12,18 @@ engine::EventDispatcher* ListenerList::owningDispatcher() const {
 }
 
 void ListenerList::add(const std::string& event, std::function<void()> callback) {
+    addListener(event,
+                [callback = std::move(callback)](const engine::EventCustom&) { callback(); });
+}
+
+void ListenerList::add(const std::string& event, std::function<void(std::optional<int>)> callback) {
+    addListener(event, [callback = std::move(callback)](const engine::EventCustom& e) {
+        callback(e.payload);
+    });
+}
+
+void ListenerList::addListener(const std::string& event,
+                               std::function<void(const engine::EventCustom&)> callback) {
     engine::Director* director = engine::Director::instanceIfAny();
     if (!director) return;
     engine::EventDispatcher* dispatcher = &director->getEventDispatcher();
@@ -19,8 +31,7 @@ void ListenerList::add(const std::string& event, std::function<void()> callback)
         handles_.clear();
         dispatcher_ = dispatcher;
     }
-    handles_.push_back(dispatcher->addCustomListener(
-        event, [callback = std::move(callback)](const engine::EventCustom&) { callback(); }, 1));
+    handles_.push_back(dispatcher->addCustomListener(event, std::move(callback), 1));
 }
 
 void ListenerList::removeAll() {

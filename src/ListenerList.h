@@ -2,6 +2,7 @@
 // The named-event listeners one owner (a screen, a data handler) registered, removed together
 // when it closes. Only these handles go: other owners of the same event keep theirs.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
 
     // Registers at the fixed priority 1 the client uses for every named event.
     void add(const std::string& event, std::function<void()> callback);
+    // For the events that carry a tag: the callback gets it, or nothing when it came without.
+    void add(const std::string& event, std::function<void(std::optional<int>)> callback);
     void removeAll();
     bool empty() const { return handles_.empty(); }
     size_t size() const { return handles_.size(); }
@@ -26,6 +29,8 @@ public:
 
 private:
     engine::EventDispatcher* owningDispatcher() const;
+    void addListener(const std::string& event,
+                     std::function<void(const engine::EventCustom&)> callback);
 
     // Handles belong to the dispatcher they were made in; a later director's dispatcher
     // (tests make one per case) never sees them.

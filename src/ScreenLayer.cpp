@@ -47,6 +47,15 @@ void ScreenLayer<Base>::listen(const std::string& event, std::function<void()> f
 }
 
 template <class Base>
+void ScreenLayer<Base>::listen(const std::string& event,
+                               std::function<void(std::optional<int>)> fn) {
+    listeners_.add(event, [this, fn = std::move(fn)](std::optional<int> tag) {
+        engine::RefPtr<engine::Node> keep(this);
+        fn(tag);
+    });
+}
+
+template <class Base>
 engine::TimerHandle ScreenLayer<Base>::repeatTracked(std::function<void(float)> fn, float interval,
                                                      float delay) {
     engine::TimerHandle handle =

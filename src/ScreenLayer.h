@@ -33,6 +33,7 @@
 // repeatTracked(), which puts it in LogoutSequence's care; stopTracked() ends it and takes
 // it out again, and the destructor forgets those still running.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ protected:
     engine::ui::Button* onClick(const std::string& name, std::function<void()> fn);
 
     void listen(const std::string& event, std::function<void()> fn);
+    // For the events that carry a tag.
+    void listen(const std::string& event, std::function<void(std::optional<int>)> fn);
     void stopListening() { listeners_.removeAll(); }
 
     engine::TimerHandle repeatTracked(std::function<void(float)> fn, float interval,
