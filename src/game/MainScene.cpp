@@ -33,6 +33,7 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/skill/SkillLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
@@ -167,7 +168,7 @@ void MainScene::bindButtons() {
         {"month_card", &MainScene::onNotOpenYet},
         {"Newcomer_Button", nullptr},
         {"Package_Button", nullptr},
-        {"Skill_Button", nullptr},
+        {"Skill_Button", &MainScene::onSkill},
         {"Shop_Button", &MainScene::onShop},
         {"Setting_Button", nullptr},
         {"Mail_Button", nullptr},
@@ -452,6 +453,10 @@ void MainScene::onShop() {
     // The mall opens at once and takes the purchases left when the answer comes.
     if (ShopDataHandler* shop = shopHandler.get()) shop->requestOpenShop();
     addChild(ShopItemLayer::create());
+}
+
+void MainScene::onSkill() {
+    addChild(SkillLayer::create());
 }
 
 void MainScene::onArena() {

@@ -111,6 +111,7 @@ private:
     void onBattle();
     void onNotOpenYet();
     void onShop();
+    void onSkill();
     void onArena();
     void onSoul();
     void onGuild();

@@ -21,6 +21,7 @@
 #include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/map/MapLayer.h"
+#include "src/game/skill/SkillLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -136,9 +137,9 @@ void BattleLayer::wireButtons() {
     });
     onClick("Setting_Button",
             [this] { addChild(BattleSettingsLayer::create().get(), kChildScreenZ); });
-    // The bag, skill and tripod screens are opened from here once those screens exist.
-    for (const char* name : {"Package_Button", "Skill_Button", "Tripod_Button"})
-        seek<ui::Button>(name);
+    onClick("Skill_Button", [this] { addChild(SkillLayer::create().get(), kChildScreenZ); });
+    // The bag and tripod screens are opened from here once those screens exist.
+    for (const char* name : {"Package_Button", "Tripod_Button"}) seek<ui::Button>(name);
     quickTips_ = seek<engine::Sprite>(quick, "Tips_Effect");
     bossTips_ = seek<engine::Sprite>(boss, "Tips_Effect");
 }

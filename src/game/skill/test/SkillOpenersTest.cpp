@@ -1,0 +1,52 @@
+// The two skill buttons that open the skill screen: the hub's puts it on the hub, the battle
+// layer's on the battle layer; closing it leaves the opener's listeners alone.
+#include <gtest/gtest.h>
+
+#include "src/game/MainScene.h"
+#include "src/game/battle/BattleLayer.h"
+#include "src/game/skill/SkillLayer.h"
+#include "tests/client/HubFixture.h"
+
+namespace {
+
+using mora::test::HubFixture;
+using mora::test::Json;
+
+class SkillOpeners : public HubFixture {
+protected:
+    template <class T>
+    static T* childOf(const engine::Node* parent) {
+        for (const auto& child : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(child.get())) return t;
+        return nullptr;
+    }
+};
+
+TEST_F(SkillOpeners, TheHubAndTheBattleLayerEachPutTheScreenOnThemselves) {
+    enter(baseRole());
+    build();
+    auto& events = engine::Director::getInstance()->getEventDispatcher();
+    const size_t hubListeners = events.customListenerCount("Check_New_Tip");
+
+    ASSERT_TRUE(app.tap("Skill_Button"));
+    mora::SkillLayer* skills = childOf<mora::SkillLayer>(hub.get());
+    ASSERT_TRUE(skills);
+    EXPECT_TRUE(server.lastRequest("getAllSkill"));
+
+    // Ten drugs arrive while it is open; its Back_Button has the hub count its badges again.
+    apply(Json::array({change("tools", Json::array({{{"toolsId", 1024}, {"quantity", 10}}}))}));
+    EXPECT_FALSE(badgeShown("Skill_Button"));
+    ASSERT_TRUE(app.tapIn(skills, "Back_Button"));
+    app.step();
+    EXPECT_FALSE(childOf<mora::SkillLayer>(hub.get()));
+    EXPECT_TRUE(badgeShown("Skill_Button"));
+    EXPECT_EQ(events.customListenerCount("Check_New_Tip"), hubListeners);
+
+    hub->showBattleLayer(0);
+    mora::BattleLayer* battle = hub->battleLayer.get();
+    ASSERT_TRUE(app.tapIn(battle, "Skill_Button"));
+    EXPECT_TRUE(childOf<mora::SkillLayer>(battle));
+    EXPECT_FALSE(childOf<mora::SkillLayer>(hub.get()));
+}
+
+}  // namespace
