@@ -17,13 +17,11 @@
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/Service.h"
-#include "server/storage/Storage.h"
 #include "src/game/MainScene.h"
 #include "src/game/family/Family_Apply_ListLayer.h"
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
-#include "src/loading/LoadingScene.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/client/WirePlayer.h"
@@ -45,26 +43,13 @@ protected:
                "Join_Family", "Operate_Family", "Get_Family_ApplyerList", "Get_Family_MemberList"},
               kWallLimit) {}
 
-    // Raises the roles to the family's level with gems to found one. The rows are written
-    // while the service is down; a new one then starts on the same data.
+    // Raises the roles to the family's level with gems to found one.
     void seedRoles(const std::vector<int64_t>& roleIds) {
-        service->stop();
-        service.reset();
-        {
-            mserver::Storage storage(serviceOptions.dataDir / "mora.sqlite3");
-            for (int64_t id : roleIds) {
-                auto row = storage.findRoleById(id);
-                ASSERT_TRUE(row) << id;
-                json record = json::parse(row->record);
-                record["level"] = 17;
-                record["gem"] = kGems;
-                row->level = 17;
-                row->record = record.dump();
-                storage.saveRole(*row);
-            }
-        }
-        service = std::make_unique<mserver::Service>(serviceOptions);
-        ASSERT_TRUE(service->start());
+        rewriteRoles(roleIds, [](mserver::RoleRow& row, json& record, json&) {
+            record["level"] = 17;
+            record["gem"] = kGems;
+            row.level = 17;
+        });
     }
 
     // A male warrior and a female mage, both raised to the family's level.
@@ -77,28 +62,6 @@ protected:
         ASSERT_GT(a, 0);
         ASSERT_GT(b, 0);
         ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
-    }
-
-    // Logs in with the account's character and runs the loading scene into a new hub.
-    void playAs(const std::string& account) {
-        // Whatever ran before goes first, with the store it read.
-        app.run(engine::Scene::create());
-        app.step();
-        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
-        send->disconnectServer();
-        mora::GlobalData::destroyInstance();
-        const size_t areas = times("Area_Success"), starts = times("Start_Main");
-        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
-        send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > areas; })) << errors.size();
-        mora::GlobalData* store = mora::GlobalData::getInstance();
-        mora::GameServerData* game = store->getGameServerData(0);
-        ASSERT_TRUE(game);
-        send->reconnectServer(game->getAddr());
-        send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > starts; })) << errors.size();
-        app.run(mora::LoadingScene::create());
-        ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
     }
 
     // The family button's road to the directory, drawn from the service's list.

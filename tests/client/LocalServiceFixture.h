@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/ui/RichText.h"
@@ -21,6 +23,7 @@
 #include "server/Service.h"
 #include "server/storage/Storage.h"
 #include "src/game/MainScene.h"
+#include "src/loading/LoadingScene.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/HeadlessRender.h"
@@ -154,6 +157,53 @@ protected:
         ASSERT_TRUE(game);
         send->reconnectServer(game->getAddr());
         send->enter(game->getServerId(), store->getUserId());
+    }
+
+    // Rewrites the stored role rows of these ids while the service is down (edit gets the
+    // row and its record and state, written back after); a new service then starts on the
+    // same data.
+    void rewriteRoles(const std::vector<int64_t>& roleIds,
+                      const std::function<void(mserver::RoleRow&, nlohmann::json& record,
+                                               nlohmann::json& state)>& edit) {
+        service->stop();
+        service.reset();
+        {
+            mserver::Storage storage(serviceOptions.dataDir / "mora.sqlite3");
+            for (int64_t id : roleIds) {
+                auto row = storage.findRoleById(id);
+                ASSERT_TRUE(row) << id;
+                nlohmann::json record = nlohmann::json::parse(row->record);
+                nlohmann::json state = nlohmann::json::parse(row->state);
+                edit(*row, record, state);
+                row->record = record.dump();
+                row->state = state.dump();
+                storage.saveRole(*row);
+            }
+        }
+        service = std::make_unique<mserver::Service>(serviceOptions);
+        ASSERT_TRUE(service->start());
+    }
+
+    // Logs in with the account's character and runs the loading scene into a new hub.
+    void playAs(const std::string& account) {
+        // Whatever ran before goes first, with the store it read.
+        app.run(engine::Scene::create());
+        app.step();
+        mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+        send->disconnectServer();
+        mora::GlobalData::destroyInstance();
+        const size_t areas = times("Area_Success"), starts = times("Start_Main");
+        send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
+        send->login(account, "secret1");
+        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > areas; })) << errors.size();
+        mora::GlobalData* store = mora::GlobalData::getInstance();
+        mora::GameServerData* game = store->getGameServerData(0);
+        ASSERT_TRUE(game);
+        send->reconnectServer(game->getAddr());
+        send->enter(game->getServerId(), store->getUserId());
+        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > starts; })) << errors.size();
+        app.run(mora::LoadingScene::create());
+        ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
     }
 
     engine::test::TestApp app;
