@@ -19,9 +19,11 @@
 #include "src/game/skill/SkillSettingsLayer.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/client/WirePlayer.h"
+#include "tests/support/ChildOf.h"
 
 namespace {
 
+using engine::test::childOf;
 using nlohmann::json;
 
 constexpr double kWallLimit = 60;
@@ -53,12 +55,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(playAs(account));
     }
 
-    template <class T>
-    static T* childOf(const engine::Node* parent) {
-        for (const auto& child : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(child.get())) return t;
-        return nullptr;
-    }
     mora::SkillLayer* openSkills() {
         const size_t lists = times("SkillList_Set");
         EXPECT_TRUE(app.tap("Skill_Button"));

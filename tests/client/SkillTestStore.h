@@ -128,6 +128,20 @@ protected:
         server.push(FakeServer::answerOf(std::move(changes), std::move(events)));
         app.step();
     }
+    // The answer to getAllSkill: the learned skills, then the event.
+    void learn(const Json& skills) {
+        push({FakeServer::change("skillList", skills)},
+             {FakeServer::event("Skill_GetAllCanUseSkill")});
+    }
+    void upgradeAnswer(int skillId, int exp) {
+        push({FakeServer::change("upgradedSkill", {{"skillId", skillId}, {"exp", exp}})},
+             {FakeServer::event("Skill_Up")});
+    }
+    // The ids of the last battle order sent.
+    std::vector<int> sentOrder() const {
+        const auto* r = server.lastRequest("setSkillUse");
+        return r ? r->args.at("skillIds").get<std::vector<int>>() : std::vector<int>{};
+    }
 
     // Records the events of these names in order, with their tag after a colon.
     void record(const std::vector<std::string>& names) {

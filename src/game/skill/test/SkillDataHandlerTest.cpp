@@ -11,15 +11,6 @@ using Ids = std::vector<int>;
 
 class SkillHandler : public SkillStore {
 protected:
-    // The answer to getAllSkill: the learned skills, then the event.
-    void learn(const Json& skills) {
-        push({FakeServer::change("skillList", skills)},
-             {FakeServer::event("Skill_GetAllCanUseSkill")});
-    }
-    void upgradeAnswer(int skillId, int exp) {
-        push({FakeServer::change("upgradedSkill", {{"skillId", skillId}, {"exp", exp}})},
-             {FakeServer::event("Skill_Up")});
-    }
     static Ids entryIds(const std::vector<mora::SkillEntry>& list) {
         Ids ids;
         for (const auto& e : list) ids.push_back(e.skillItem->getSkillId());
@@ -29,10 +20,6 @@ protected:
         Ids ids;
         for (const auto& r : rows) ids.push_back(r->getSkillId());
         return ids;
-    }
-    Ids sentOrder() const {
-        const auto* r = server.lastRequest("setSkillUse");
-        return r ? r->args.at("skillIds").get<Ids>() : Ids{};
     }
 };
 

@@ -6,21 +6,15 @@
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "tests/client/HubFixture.h"
+#include "tests/support/ChildOf.h"
 
 namespace {
 
+using engine::test::childOf;
 using mora::test::HubFixture;
 using mora::test::Json;
 
-class SkillOpeners : public HubFixture {
-protected:
-    template <class T>
-    static T* childOf(const engine::Node* parent) {
-        for (const auto& child : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(child.get())) return t;
-        return nullptr;
-    }
-};
+using SkillOpeners = HubFixture;
 
 TEST_F(SkillOpeners, TheHubAndTheBattleLayerEachPutTheScreenOnThemselves) {
     enter(baseRole());

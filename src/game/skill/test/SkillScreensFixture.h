@@ -11,8 +11,11 @@
 #include "src/game/skill/SkillRow.h"
 #include "src/game/skill/SkillSettingsLayer.h"
 #include "tests/client/SkillTestStore.h"
+#include "tests/support/ChildOf.h"
 
 namespace skilltest {
+
+using engine::test::childOf;
 
 class SkillScreens : public SkillStore {
 protected:
@@ -33,16 +36,6 @@ protected:
         scene->addChild(opener);
     }
 
-    // The answer to getAllSkill: the learned skills, then the event.
-    void learn(const Json& skills) {
-        push({FakeServer::change("skillList", skills)},
-             {FakeServer::event("Skill_GetAllCanUseSkill")});
-    }
-    void upgradeAnswer(int skillId, int exp) {
-        push({FakeServer::change("upgradedSkill", {{"skillId", skillId}, {"exp", exp}})},
-             {FakeServer::event("Skill_Up")});
-    }
-
     // The skill screen on the opener, its list drawn from these learned skills.
     mora::SkillLayer* openSkills(const Json& skills) {
         auto layer = mora::SkillLayer::create();
@@ -58,12 +51,6 @@ protected:
         return childOf<mora::SkillSettingsLayer>(opener);
     }
 
-    template <class T>
-    T* childOf(const engine::Node* parent) const {
-        for (const auto& child : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(child.get())) return t;
-        return nullptr;
-    }
     void tapRow(engine::ui::ListView* list, int tag) {
         app.tapIn(list, "Skill_Row_" + std::to_string(tag));
     }
@@ -108,12 +95,6 @@ protected:
     static std::string detailText(engine::Node* screen, const std::string& name) {
         auto* t = dynamic_cast<engine::ui::Text*>(detail(screen, name));
         return t ? t->getString() : "";
-    }
-
-    // The ids of the last battle order sent.
-    std::vector<int> sentOrder() const {
-        const auto* r = server.lastRequest("setSkillUse");
-        return r ? r->args.at("skillIds").get<std::vector<int>>() : std::vector<int>{};
     }
 
     engine::RefPtr<engine::Layer> opener;
