@@ -25,9 +25,13 @@ namespace {
 
 using nlohmann::json;
 
+// Each player connects from an address of its own in 127.0.0.0/8, as players on phones do,
+// so the service's per-address limits see one player per address.
 class LineClient {
 public:
-    explicit LineClient(uint16_t port) : socket_(io_) {
+    LineClient(uint16_t port, const std::string& from) : socket_(io_) {
+        socket_.open(asio::ip::tcp::v4());
+        socket_.bind({asio::ip::make_address(from), 0});
         socket_.connect({asio::ip::make_address("127.0.0.1"), port});
     }
 
@@ -69,7 +73,9 @@ std::string playerRoad(const mserver::Service& service, int index) {
     try {
         const std::string name = "load" + std::to_string(index);
         const json account = {{"username", name}, {"password", "secret-" + name}};
-        LineClient login(service.loginPort());
+        const std::string from =
+            "127.0." + std::to_string(1 + index / 250) + "." + std::to_string(1 + index % 250);
+        LineClient login(service.loginPort(), from);
         if (!hasEvent(login.call("registerAccount", account), "Register_Success")) {
             return "register";
         }
@@ -77,8 +83,10 @@ std::string playerRoad(const mserver::Service& service, int index) {
         auto userId = changeOf(loggedIn, "userId");
         if (!hasEvent(loggedIn, "Account_Success") || !userId.is_number_integer()) return "login";
 
-        LineClient game(service.gamePorts().front());
-        if (!hasEvent(game.call("enter", {{"serverId", 1}, {"userId", userId}}), "Create_Role")) {
+        LineClient game(service.gamePorts().front(), from);
+        const json enter = {
+            {"serverId", 1}, {"userId", userId}, {"ticket", changeOf(loggedIn, "ticket")}};
+        if (!hasEvent(game.call("enter", enter), "Create_Role")) {
             return "enter";
         }
         const char* jobs[] = {"01", "02", "03"};

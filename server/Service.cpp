@@ -1,6 +1,7 @@
 #include "server/Service.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <asio.hpp>
@@ -17,8 +18,10 @@
 #include "server/game/role/NameGenerator.h"
 #include "server/login/LoginServer.h"
 #include "server/login/SessionRegistry.h"
+#include "server/net/AddressCounter.h"
 #include "server/net/HttpHosts.h"
 #include "server/net/TcpListener.h"
+#include "server/net/TlsContext.h"
 #include "server/storage/DatabaseError.h"
 #include "server/storage/Storage.h"
 #include "server/update/SampleAnnouncement.h"
@@ -49,6 +52,7 @@ std::string serverName(size_t index) {
 struct Service::Impl {
     Options options;
     bool running = false;
+    bool networkRan = false;
     std::optional<SigningKey> key;
     std::unique_ptr<Storage> storage;
     std::optional<GameConfig> config;
@@ -56,13 +60,18 @@ struct Service::Impl {
     std::unique_ptr<PasswordHasher> hasher;
     std::unique_ptr<NameGenerator> names;
     SessionRegistry sessions;
-    std::unique_ptr<asio::io_context> io;
+    std::unique_ptr<TlsContext> tls;
+    std::unique_ptr<AddressCounter> addresses;
+    std::unique_ptr<asio::io_context> io;     // the network thread's
+    std::unique_ptr<asio::io_context> logic;  // the game thread's
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> logicWork;
     std::unique_ptr<asio::thread_pool> workers;
     std::vector<std::unique_ptr<GameServer>> gameServers;
     std::unique_ptr<LoginServer> loginServer;
     std::vector<std::unique_ptr<TcpListener>> listeners;  // the login server's is the last
     std::unique_ptr<HttpHosts> http;
     std::thread networkThread;
+    std::thread logicThread;
     uint16_t loginPort = 0;
     std::vector<uint16_t> gamePorts;
 
@@ -74,9 +83,28 @@ struct Service::Impl {
     }
 
     bool start();
+    bool loadTls();
+    Connection::Setup setupFor(LineHandler& handler) {
+        return Connection::Setup{handler, logic->get_executor(), tls ? &tls->context() : nullptr,
+                                 options.net, addresses.get()};
+    }
     void stop();
     void teardown();
 };
+
+unsigned Service::hashThreadsFor(const PasswordHasher::Limits& limits) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Each hash holds its memory while it runs; the pool may use at most half the machine's.
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    unsigned byMemory = cores;
+    if (pages > 0 && pageSize > 0 && limits.memLimit > 0) {
+        const uint64_t memory = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+        byMemory =
+            static_cast<unsigned>(std::clamp<uint64_t>(memory / 2 / limits.memLimit, 1, 1024));
+    }
+    return std::clamp(std::min(cores, byMemory), 1u, 64u);
+}
 
 std::filesystem::path Service::defaultConfigDir() {
     return std::filesystem::path(MORA_SOURCE_RES_ROOT) / "res" / "config";
@@ -84,6 +112,7 @@ std::filesystem::path Service::defaultConfigDir() {
 
 Service::Service(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    impl_->sessions = SessionRegistry(impl_->options.ticketLifeSeconds);
     if (!impl_->options.clock) impl_->options.clock = systemClock;
 }
 
@@ -156,6 +185,7 @@ bool Service::Impl::start() {
     if (firstStart && options.sampleAnnouncement) SampleAnnouncement::writeInto(announcements);
     key = SigningKey::loadOrCreate(dataDir);
     if (!key) return false;
+    if (!loadTls()) return false;
 
     std::string error;
     config = GameConfig::load(options.configDir, error);
@@ -182,8 +212,11 @@ bool Service::Impl::start() {
                      : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
 
     io = std::make_unique<asio::io_context>(1);
+    logic = std::make_unique<asio::io_context>(1);
+    logicWork.emplace(logic->get_executor());
+    addresses = std::make_unique<AddressCounter>(options.net.perAddress);
     unsigned threads = options.hashThreads;
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    if (threads == 0) threads = hashThreadsFor(options.passwordLimits);
     workers = std::make_unique<asio::thread_pool>(threads);
 
     const std::string host = advertisedHost();
@@ -197,7 +230,7 @@ bool Service::Impl::start() {
             auto server = std::make_unique<GameServer>(GameContext{
                 *storage, sessions, *config, *names, options.clock, info,
                 options.maxPlayersPerServer, *battle, fightSeed + i, options.configDir});
-            auto listener = std::make_unique<TcpListener>(*io, *server);
+            auto listener = std::make_unique<TcpListener>(*io, setupFor(*server));
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());
             info.addr = host + ":" + std::to_string(listener->port());
@@ -214,24 +247,46 @@ bool Service::Impl::start() {
     }
 
     loginServer = std::make_unique<LoginServer>(LoginServer::Context{
-        *io, *workers, *storage, *hasher, sessions, std::move(serverList), options.clock});
-    auto loginListener = std::make_unique<TcpListener>(*io, *loginServer);
+        *logic, *workers, *storage, *hasher, sessions, std::move(serverList), options.clock});
+    auto loginListener = std::make_unique<TcpListener>(*io, setupFor(*loginServer));
     if (!loginListener->open(options.host, options.loginPort)) return false;
     loginPort = loginListener->port();
     listeners.push_back(std::move(loginListener));
 
-    http = std::make_unique<HttpHosts>(
-        HttpHosts::Options{options.host, options.lookupPort, host + ":" + std::to_string(loginPort),
-                           dataDir / "update", dataDir / "announcement"});
+    http = std::make_unique<HttpHosts>(HttpHosts::Options{
+        options.host, options.lookupPort, host + ":" + std::to_string(loginPort),
+        dataDir / "update", dataDir / "announcement", options.http, tls ? tls->native() : nullptr});
     if (!http->start()) return false;
 
     networkThread = std::thread([io = io.get()] {
         auto guard = asio::make_work_guard(*io);
         io->run();
     });
+    networkRan = true;
+    logicThread = std::thread([logic = logic.get()] { logic->run(); });
     ServerLog::info("login server on " + host + ":" + std::to_string(loginPort) +
                     ", address lookup on port " + std::to_string(http->port()));
     return true;
+}
+
+bool Service::Impl::loadTls() {
+    const bool certificate = !options.tlsCertificate.empty();
+    const bool privateKey = !options.tlsKey.empty();
+    if (!certificate && !privateKey) {
+        if (options.host != "127.0.0.1" && options.host != "::1") {
+            ServerLog::warn("no TLS certificate: passwords and requests to " + options.host +
+                            " travel in clear text, and clients outside loopback refuse that");
+        }
+        return true;
+    }
+    if (!certificate || !privateKey) {
+        ServerLog::warn("TLS needs both a certificate and its private key");
+        return false;
+    }
+    std::string error;
+    tls = TlsContext::load(options.tlsCertificate, options.tlsKey, error);
+    if (!tls) ServerLog::warn(error);
+    return tls != nullptr;
 }
 
 void Service::Impl::stop() {
@@ -252,23 +307,31 @@ void Service::Impl::teardown() {
         workers->stop();
         workers->join();
     }
+    // The game thread first finishes what the closed connections left it (their ends note
+    // when each role was last seen); the network thread goes after it.
+    logicWork.reset();
+    if (logicThread.joinable()) logicThread.join();
     if (io) io->stop();
     if (networkThread.joinable()) networkThread.join();
-    if (io && !listeners.empty()) {
+    if (io && !networkRan) {
         // Start-up failed before the network thread ran: close here, nothing else runs.
         for (auto& listener : listeners) listener->close();
     }
+    networkRan = false;
     listeners.clear();
-    // Handlers still queued hold connections; they go with the io_context, before the
-    // servers they point at.
-    io.reset();
+    // Handlers still queued hold connections, whose sockets belong to the network's context:
+    // they go first, then the contexts, then the servers they point at.
     workers.reset();
+    logic.reset();
+    io.reset();
     loginServer.reset();
     gameServers.clear();
     http.reset();
     storage.reset();
+    addresses.reset();
+    tls.reset();
     // A later start() of this object begins without logins, like a new process.
-    sessions = SessionRegistry();
+    sessions = SessionRegistry(options.ticketLifeSeconds);
     gamePorts.clear();
     loginPort = 0;
 }

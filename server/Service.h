@@ -9,13 +9,17 @@
 
 #include "server/Clock.h"
 #include "server/login/PasswordHasher.h"
+#include "server/net/HttpLimits.h"
+#include "server/net/NetLimits.h"
 
 namespace mserver {
 
 // The whole local game service in one object: the HTTP hosts (address lookup, announcements,
 // updates), the login server and the game servers, with their state in SQLite under the
-// data directory. start() binds every port (0 asks for an ephemeral one) and runs the
-// network on a thread of its own; stop() closes everything and may be called again.
+// data directory. start() binds every port (0 asks for an ephemeral one); the sockets run on
+// a network thread, every request (and all storage work) on a game thread, password hashing
+// on a pool of its own, so no request waits for the network and the network waits for no
+// request. stop() closes everything and may be called again.
 class Service {
 public:
     struct Options {
@@ -32,11 +36,21 @@ public:
         PasswordHasher::Limits passwordLimits = PasswordHasher::interactive();
         Clock clock;  // empty: the system clock
         size_t maxPlayersPerServer = 5000;
-        unsigned hashThreads = 0;  // 0: up to four, by the machine
+        unsigned hashThreads = 0;  // 0: as many as the machine's cores and memory warrant
         // Writes the sample announcement when the announcement folder is made (the
         // client's embedded service).
         bool sampleAnnouncement = false;
+        NetLimits net;
+        HttpLimits http;
+        // Both given: TLS on every port with this certificate chain and key (PEM files).
+        std::filesystem::path tlsCertificate;
+        std::filesystem::path tlsKey;
+        // How long the ticket of a login admits an entry.
+        int64_t ticketLifeSeconds = 300;
     };
+
+    // The hashing threads the machine warrants for hashes of these limits.
+    static unsigned hashThreadsFor(const PasswordHasher::Limits& limits);
 
     static std::filesystem::path defaultConfigDir();
 

@@ -14,6 +14,7 @@ namespace mora {
 void LoginChanges::addReaders(ChangeReaderTable& table) {
     table.add("userId", userId);
     table.add("sid", sid);
+    table.add("ticket", ticket);
     table.add("serverList", serverList);
     table.add("randName", randName);
     table.add("serverTime", serverTime);
@@ -32,6 +33,10 @@ bool LoginChanges::sid(Json& value, StoreChanges::Change& out) {
         SdkApi::getInstance()->sessionArrived(sid);
     };
     return true;
+}
+
+bool LoginChanges::ticket(Json& value, StoreChanges::Change& out) {
+    return FieldChange::text(value, &GlobalData::ticket_, out);
 }
 
 bool LoginChanges::serverList(Json& value, StoreChanges::Change& out) {

@@ -1,6 +1,6 @@
 #pragma once
-// The changes of logging in and entering: account and session ids, the server list, the
-// server's clock and the announcement.
+// The changes of logging in and entering: account and session ids, the entry ticket, the
+// server list, the server's clock and the announcement.
 #include "native/store/StoreChanges.h"
 
 namespace mora {
@@ -14,6 +14,7 @@ public:
 private:
     static bool userId(Json& value, StoreChanges::Change& out);
     static bool sid(Json& value, StoreChanges::Change& out);
+    static bool ticket(Json& value, StoreChanges::Change& out);
     static bool serverList(Json& value, StoreChanges::Change& out);
     static bool randName(Json& value, StoreChanges::Change& out);
     static bool serverTime(Json& value, StoreChanges::Change& out);

@@ -1,6 +1,7 @@
 #include "native/net/TranscodingSend.h"
 
 #include "engine/core/Log.h"
+#include "native/store/GlobalData.h"
 
 namespace mora {
 namespace {
@@ -58,7 +59,11 @@ void TranscodingSend::sdkLogin(int channel, const std::string& account, int plat
 }
 
 void TranscodingSend::enter(int serverId, int userId) {
-    send("enter", {{"serverId", serverId}, {"userId", userId}});
+    Json args{{"serverId", serverId}, {"userId", userId}};
+    // The game server admits the user only with the ticket of its login.
+    const std::string& ticket = GlobalData::getInstance()->ticket();
+    if (!ticket.empty()) args["ticket"] = ticket;
+    send("enter", std::move(args));
 }
 void TranscodingSend::getRandName() {
     send("getRandName", Json::object());

@@ -62,6 +62,9 @@ public:
     int getSdk() const;
     const std::string& getSid() const { return sid_; }
     int getUserId() const { return userId_; }
+    // The ticket of the last login, which admits one entry to a game server; the request
+    // sender adds it to "enter" by itself.
+    const std::string& ticket() const { return ticket_; }
     void setTencentLoginPlatform(int platform) { tencentLoginPlatform_ = platform; }
     int getTencentLoginPlatform() const { return tencentLoginPlatform_; }
     int getGameServerCount() const { return static_cast<int>(servers_.size()); }
@@ -288,6 +291,7 @@ private:
     int serverOpenTime_ = 0;
     std::string sid_;
     int userId_ = 0;
+    std::string ticket_;
     int tencentLoginPlatform_ = 0;
     std::vector<engine::RefPtr<GameServerData>> servers_;
     int areaId_ = 0;

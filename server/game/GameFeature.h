@@ -29,8 +29,9 @@ public:
     // A new role's first record, before it is saved in the creation's transaction.
     virtual void roleCreated(RoleRow& /*role*/) {}
     // A role enters; what a feature changes in the row is saved by the feature and goes out
-    // with the entering answer.
-    virtual void roleEntered(RoleRow& /*role*/) {}
+    // with the entering answer. away is false when the entry takes over a session that still
+    // played the role: the role has not been away in between.
+    virtual void roleEntered(RoleRow& /*role*/, bool /*away*/) {}
     // The connection closes; its user and role slots still hold what it played.
     virtual void sessionLeft(const Connection& /*connection*/) {}
 

@@ -33,8 +33,8 @@ void GameFeatures::roleCreated(RoleRow& role) {
     for (auto& feature : features_) feature->roleCreated(role);
 }
 
-void GameFeatures::roleEntered(RoleRow& role) {
-    for (auto& feature : features_) feature->roleEntered(role);
+void GameFeatures::roleEntered(RoleRow& role, bool away) {
+    for (auto& feature : features_) feature->roleEntered(role, away);
 }
 
 void GameFeatures::sessionLeft(const Connection& connection) {

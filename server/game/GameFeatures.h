@@ -15,7 +15,7 @@ public:
 
     void registerRequests(RequestRouter& router);
     void roleCreated(RoleRow& role);
-    void roleEntered(RoleRow& role);
+    void roleEntered(RoleRow& role, bool away);
     void sessionLeft(const Connection& connection);
 
     // The feature of that class; null when the list has none.

@@ -57,8 +57,14 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         reply(connection, answer.error(eREC_AreaNotExist));
         return;
     }
-    // The user id alone proves nothing: it must have logged in on the login server.
-    if (!ctx_.sessions.hasLoggedIn(*userId) || !ctx_.storage.userExists(*userId)) {
+    // The user id alone proves nothing: only a live ticket of that user's login admits it.
+    auto ticket = request.args.find("ticket");
+    if (ticket == request.args.end() || !ticket->is_string() ||
+        !ctx_.sessions.admits(ticket->get_ref<const std::string&>(), *userId, ctx_.clock())) {
+        reply(connection, answer.error(eREC_LogInAgain));
+        return;
+    }
+    if (!ctx_.storage.userExists(*userId)) {
         reply(connection, answer.error(eREC_UserNotExist));
         return;
     }
@@ -66,12 +72,18 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         reply(connection, answer.error(eREC_ServerUserFull));
         return;
     }
+    ctx_.sessions.spend(ticket->get_ref<const std::string&>());
+    const bool stillPlayed = ctx_.sessions.playedElsewhere(*userId, *connection) ||
+                             (connection->userId == *userId && connection->roleId != 0);
     if (connection->userId != 0 && connection->userId != *userId) {
+        // The connection stops playing its earlier user and role.
+        features_.sessionLeft(*connection);
         ctx_.sessions.left(*connection);
     }
     ctx_.sessions.entered(*userId, connection);
     connection->userId = *userId;
     connection->roleId = 0;
+    connection->signedIn();
     playing_.insert(connection.get());
 
     auto role = ctx_.storage.findRole(ctx_.info.serverId, *userId);
@@ -80,7 +92,7 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         return;
     }
     connection->roleId = role->roleId;
-    features_.roleEntered(*role);
+    features_.roleEntered(*role, !stillPlayed);
     RoleLoad::append(answer, *role, ctx_);
     reply(connection, answer.event("Start_Main"));
 }

@@ -12,9 +12,9 @@
 
 namespace mserver {
 
-// One game server: entering with a user id, the sessions of its players and the routing of
-// every other request to the game feature that added it. Every request but "enter" and the
-// few a feature takes from anyone needs an entered user.
+// One game server: entering with a user id and the ticket of its login, the sessions of its
+// players and the routing of every other request to the game feature that added it. Every
+// request but "enter" and the few a feature takes from anyone needs an entered user.
 class GameServer : public RequestServer, private RequestRouter {
 public:
     explicit GameServer(GameContext context);

@@ -123,9 +123,20 @@ void LoginServer::login(const std::shared_ptr<Connection>& connection, const Req
         reply(connection, refuse(answer, eRECLS_PasswordInvalid, failed));
         return;
     }
+    const int64_t now = ctx_.clock();
+    const std::string& address = connection->address();
+    if (throttle_.wait(0, address, now) > 0) {
+        reply(connection, refuse(answer, eREC_TooManyAttempts, failed));
+        return;
+    }
     auto account = ctx_.storage.findAccount(*username);
     if (!account || account->passwordHash.empty()) {
+        throttle_.failed(0, address, now);
         reply(connection, refuse(answer, eRECLS_UserNotExist, failed));
+        return;
+    }
+    if (throttle_.wait(account->userId, address, now) > 0) {
+        reply(connection, refuse(answer, eREC_TooManyAttempts, failed));
         return;
     }
     offThread(
@@ -136,15 +147,26 @@ void LoginServer::login(const std::shared_ptr<Connection>& connection, const Req
         [this, connection, seq = request.seq, userId = account->userId](bool match) {
             Answer answer(seq);
             if (!match) {
+                throttle_.failed(userId, connection->address(), ctx_.clock());
                 reply(connection,
                       refuse(answer, eRECLS_PasswordWrong, {"Account_Failed", "Login_Failed"}));
                 return;
             }
-            ctx_.sessions.loggedIn(userId);
-            connection->userId = userId;
-            answer.change("userId", userId).change("serverList", ctx_.serverList);
-            reply(connection, answer.event("Account_Success").event("Area_Success"));
+            throttle_.succeeded(userId);
+            reply(connection, admitted(answer, connection, userId)
+                                  .event("Account_Success")
+                                  .event("Area_Success"));
         });
+}
+
+Answer& LoginServer::admitted(Answer& answer, const std::shared_ptr<Connection>& connection,
+                              int64_t userId) {
+    std::string ticket = ctx_.sessions.loggedIn(userId, ctx_.clock());
+    connection->userId = userId;
+    connection->signedIn();
+    return answer.change("userId", userId)
+        .change("ticket", std::move(ticket))
+        .change("serverList", ctx_.serverList);
 }
 
 void LoginServer::sdkLogin(const std::shared_ptr<Connection>& connection, const Request& request) {
@@ -179,10 +201,8 @@ void LoginServer::getUserId(const std::shared_ptr<Connection>& connection, const
     const auto& session = it->second;
     int64_t userId =
         ctx_.storage.channelUser(std::to_string(session.channel), session.account, ctx_.clock());
-    ctx_.sessions.loggedIn(userId);
-    connection->userId = userId;
-    answer.change("userId", userId).change("serverList", ctx_.serverList);
-    reply(connection, answer.event("Area_Success").event("Show_Enter_Panel"));
+    reply(connection,
+          admitted(answer, connection, userId).event("Area_Success").event("Show_Enter_Panel"));
 }
 
 void LoginServer::forgetOldSessions(int64_t now) {

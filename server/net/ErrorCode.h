@@ -65,6 +65,11 @@ constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
 // A map-boss challenge while the last fight's record is still being replayed.
 constexpr int eREC_BossFightTooSoon = 3065;
+// An "enter" without a live ticket of its user: the player has to log in again.
+constexpr int eREC_LogInAgain = 3066;
+// A login of an account or from an address that failed too often recently; sent by the
+// login server too, without its offset.
+constexpr int eREC_TooManyAttempts = 3067;
 // Wearing: a piece of another class; a hand that names no slot of the piece's region.
 constexpr int eREC_EquipmentWrongClass = 3070;
 constexpr int eREC_EquipmentNoSuchSlot = 3071;

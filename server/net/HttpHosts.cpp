@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/ServerLog.h"
+#include "server/net/DeadlineHttpServer.h"
 
 namespace mserver {
 namespace {
@@ -102,11 +103,16 @@ std::optional<std::filesystem::path> HttpHosts::fileForTarget(
     return std::nullopt;
 }
 
+unsigned HttpHosts::threadsForMachine() {
+    // The threads mostly wait on slow clients, so several per core.
+    return std::clamp(4 * std::max(1u, std::thread::hardware_concurrency()), 8u, 64u);
+}
+
 bool HttpHosts::start() {
-    server_ = std::make_unique<httplib::Server>();
-    server_->new_task_queue = [] { return new httplib::ThreadPool(4); };
-    server_->set_keep_alive_timeout(5);
-    server_->set_read_timeout(5);
+    server_ = std::make_unique<DeadlineHttpServer>(options_.limits, options_.tls);
+    const unsigned threads =
+        options_.limits.threads > 0 ? options_.limits.threads : threadsForMachine();
+    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(64 * 1024);
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.method != "GET" && req.method != "HEAD") {

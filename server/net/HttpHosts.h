@@ -8,17 +8,20 @@
 #include <string_view>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "server/net/HttpLimits.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 namespace mserver {
 
-// The plain HTTP side of the service on one port: the address lookup ("/patch/1.txt"), the
-// announcement host and the update host. The announcement and update paths are one path
-// segment whose folder separators are written "%2F", so they are matched on the raw request
-// target, before any decoding. The version file of a content version with nothing published
-// names that version itself: its clients are current, and their checks find no offer.
+class DeadlineHttpServer;
+
+// The HTTP side of the service on one port, in clear text or TLS: the address lookup
+// ("/patch/1.txt"), the announcement host and the update host. The announcement and update
+// paths are one path segment whose folder separators are written "%2F", so they are matched
+// on the raw request target, before any decoding. The version file of a content version with
+// nothing published names that version itself: its clients are current, and their checks
+// find no offer.
 class HttpHosts {
 public:
     struct Options {
@@ -27,12 +30,16 @@ public:
         std::string loginAddress;  // the body of the lookup: "host:port"
         std::filesystem::path updateDir;
         std::filesystem::path announcementDir;
+        HttpLimits limits;
+        SSL_CTX* tls = nullptr;  // null: clear text; else it outlives the hosts
     };
 
     explicit HttpHosts(Options options);
     ~HttpHosts();
 
     bool start();
+    // The serving threads the machine warrants.
+    static unsigned threadsForMachine();
     void stop();
     uint16_t port() const { return port_; }
 
@@ -45,7 +52,7 @@ public:
 
 private:
     Options options_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<DeadlineHttpServer> server_;
     std::thread thread_;
     uint16_t port_ = 0;
 };

@@ -8,7 +8,8 @@ namespace mserver {
 class Connection;
 
 // What a TCP endpoint does with the lines its connections receive. All calls come from the
-// service's network thread.
+// handler executor the endpoint was opened with (the service's game thread), never from the
+// network thread.
 class LineHandler {
 public:
     virtual ~LineHandler() = default;

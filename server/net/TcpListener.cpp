@@ -1,12 +1,20 @@
 #include "server/net/TcpListener.h"
 
 #include "server/ServerLog.h"
-#include "server/net/Connection.h"
+#include "server/net/AddressCounter.h"
 
 namespace mserver {
 
-TcpListener::TcpListener(asio::io_context& io, LineHandler& handler)
-    : io_(io), handler_(handler), acceptor_(io) {}
+TcpListener::TcpListener(asio::io_context& io, const Connection::Setup& setup)
+    : io_(io), setup_(setup), acceptor_(io) {}
+
+std::string TcpListener::addressOf(const asio::ip::tcp::endpoint& endpoint) {
+    asio::ip::address address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address.to_string();
+}
 
 bool TcpListener::open(const std::string& host, uint16_t port) {
     asio::error_code ec;
@@ -44,12 +52,21 @@ void TcpListener::acceptNext() {
     acceptor_.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
         if (!ec) {
+            asio::error_code peerError;
+            auto peer = socket.remote_endpoint(peerError);
+            std::string address = peerError ? std::string() : addressOf(peer);
+            if (peerError || (setup_.addresses && !setup_.addresses->acquire(address))) {
+                socket.close(peerError);
+                acceptNext();
+                return;
+            }
             // Forget connections that have gone, so the table stays as large as the live ones.
             if (connections_.size() > 64 && nextId_ % 64 == 0) {
                 std::erase_if(connections_,
                               [](const auto& entry) { return entry.second.expired(); });
             }
-            auto connection = std::make_shared<Connection>(std::move(socket), handler_, nextId_);
+            auto connection = std::make_shared<Connection>(std::move(socket), std::move(address),
+                                                           setup_, nextId_);
             connections_.emplace(nextId_++, connection);
             connection->start();
             acceptNext();

@@ -6,15 +6,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/net/Connection.h"
+
 namespace mserver {
 
-class Connection;
-class LineHandler;
-
-// Accepts connections on one port and hands each to a Connection bound to the handler.
+// Accepts connections on one port and hands each to a Connection made from the setup. An
+// address that already holds its share of connections is turned away at once.
 class TcpListener {
 public:
-    TcpListener(asio::io_context& io, LineHandler& handler);
+    TcpListener(asio::io_context& io, const Connection::Setup& setup);
 
     // Binds host:port (port 0: an ephemeral one); false when the address is not usable.
     bool open(const std::string& host, uint16_t port);
@@ -22,11 +22,14 @@ public:
     // Stops accepting and closes every connection it made. Network thread only.
     void close();
 
+    // The remote address as the per-address count knows it (IPv4 in IPv6 read as IPv4).
+    static std::string addressOf(const asio::ip::tcp::endpoint& endpoint);
+
 private:
     void acceptNext();
 
     asio::io_context& io_;
-    LineHandler& handler_;
+    Connection::Setup setup_;
     asio::ip::tcp::acceptor acceptor_;
     uint16_t port_ = 0;
     uint64_t nextId_ = 1;

@@ -67,6 +67,8 @@ constexpr std::array errorTexts{
     ErrorText{eREC_NoQuickBattle, "快速战斗次数不足"},
     ErrorText{eREC_SkillCannotRise, "该技能已达上限或尚未学会"},
     ErrorText{eREC_BossFightTooSoon, "本场战斗尚未结束，请稍后再挑战BOSS"},
+    ErrorText{eREC_LogInAgain, "登录已失效，请重新登录"},
+    ErrorText{eREC_TooManyAttempts, "尝试次数过多，请稍后再试"},
     ErrorText{eREC_EquipmentWrongClass, "角色职业不符"},
     ErrorText{eREC_EquipmentNoSuchSlot, "该装备不能穿戴在这个位置"},
     ErrorText{eREC_SoulBagFull, "天魂背包已满"},

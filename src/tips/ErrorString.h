@@ -80,6 +80,10 @@ inline constexpr int eREC_NoFreeBossChallenge = 3027;
 inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
 inline constexpr int eREC_BossFightTooSoon = 3065;
+// An entry without a live ticket of the login: the player logs in again.
+inline constexpr int eREC_LogInAgain = 3066;
+// Too many wrong passwords of the account or from the address; sent by the login server too.
+inline constexpr int eREC_TooManyAttempts = 3067;
 inline constexpr int eREC_EquipmentWrongClass = 3070;
 inline constexpr int eREC_EquipmentNoSuchSlot = 3071;
 // The soul bag is full; what an opened item gives does not fit in the equipment bag.

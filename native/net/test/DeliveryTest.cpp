@@ -111,6 +111,21 @@ TEST_F(DeliveryTest, RequestsCarryTheirOperationAndNamedArguments) {
     EXPECT_TRUE(app.logs().contains("code 99"));
 }
 
+TEST_F(DeliveryTest, TheLoginTicketGoesWithTheNextEnterAndIsNeverLogged) {
+    const std::string ticket = "5f0c3e91a2b47d6e8c1f0a9b3d2e4c71";
+    server.answer("login", FS::answerOf({FS::change("userId", 42), FS::change("ticket", ticket)},
+                                        {FS::event("Account_Success")}));
+    auto* send = TranscodingSend::getInstance();
+    send->login("player1", "secret99");
+    app.step();
+    send->enter(3, 42);
+    ASSERT_EQ(server.requestsOf("enter").size(), 1u);
+    EXPECT_EQ(server.lastRequest("enter")->args,
+              (Json{{"serverId", 3}, {"userId", 42}, {"ticket", ticket}}));
+    EXPECT_FALSE(app.logs().contains(ticket));
+    EXPECT_FALSE(app.logs().contains("secret99"));
+}
+
 TEST_F(DeliveryTest, PackageAnswersReachNetRecvWithTheirCode) {
     std::vector<int> codes;
     setNetRecv([&](int code, const std::string& text) {

@@ -20,7 +20,7 @@ void FightFeature::registerRequests(RequestRouter& router) {
 }
 
 void FightFeature::sessionLeft(const Connection& connection) {
-    fights_.left(&connection, connection.roleId);
+    fights_.left(connection.roleId);
 }
 
 void FightFeature::setLootListener(FightService::LootListener listener) {
@@ -28,11 +28,11 @@ void FightFeature::setLootListener(FightService::LootListener listener) {
 }
 
 void FightFeature::setBattle(const ConnectionPtr& connection, const Request& request) {
-    reply(connection, fights_.mapFight(connection.get(), connection->roleId, request));
+    reply(connection, fights_.mapFight(connection->roleId, request));
 }
 
 void FightFeature::fightMapBoss(const ConnectionPtr& connection, const Request& request) {
-    reply(connection, fights_.bossFight(connection.get(), connection->roleId, request));
+    reply(connection, fights_.bossFight(connection->roleId, request));
 }
 
 void FightFeature::setQuickBattle(const ConnectionPtr& connection, const Request& request) {

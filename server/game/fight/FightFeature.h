@@ -14,7 +14,7 @@ public:
 
     void registerRequests(RequestRouter& router) override;
     void roleCreated(RoleRow& role) override { fights_.created(role); }
-    void roleEntered(RoleRow& role) override { fights_.entered(role); }
+    void roleEntered(RoleRow& role, bool away) override { fights_.entered(role, away); }
     void sessionLeft(const Connection& connection) override;
 
     // Hears what each map fight and map-boss fight dropped, after it was saved.

@@ -72,14 +72,14 @@ bool FightService::mapOpen(const json& record, int64_t index) const {
     return index >= 0 && index < ctx_.tables.rules.mapCount() && index < field(record, "bossId");
 }
 
-void FightService::entered(RoleRow& role) {
+void FightService::entered(RoleRow& role, bool away) {
     const auto& n = ctx_.tables.rules.numbers();
     const int64_t now = ctx_.clock();
     Database::Transaction tx(ctx_.storage.database());
     Sheet sheet = open(role);
     ctx_.tables.daily.apply(sheet.record, sheet.state, now);
     auto lastSeen = sheet.state.find("lastSeen");
-    if (lastSeen != sheet.state.end() && lastSeen->is_number_integer()) {
+    if (away && lastSeen != sheet.state.end() && lastSeen->is_number_integer()) {
         const int64_t away = now - lastSeen->get<int64_t>();
         const int64_t map = field(sheet.state, "lastLoginMapId");
         if (away >= n.offlineMinSeconds && mapOpen(sheet.record, map)) {
@@ -111,8 +111,7 @@ void FightService::created(RoleRow& role) {
     role.state = sheet.state.dump();
 }
 
-void FightService::left(const void* session, int64_t roleId) {
-    pacer_.forget(session);
+void FightService::left(int64_t roleId) {
     if (roleId == 0) return;
     try {
         Database::Transaction tx(ctx_.storage.database());
@@ -174,13 +173,13 @@ Answer FightService::compose(Answer answer, const Sheet& sheet, const json& befo
     return answer;
 }
 
-Answer FightService::mapFight(const void* session, int64_t roleId, const Request& request) {
+Answer FightService::mapFight(int64_t roleId, const Request& request) {
     ArgReader args(request.args);
     args.integer("mapType", 0, 0);
     auto index = args.integer("mapIndex", 0, INT32_MAX);
     if (!args.ok()) return Answer(request.seq).error(eREC_InvalidParameter);
     const int64_t now = ctx_.clock();
-    if (!pacer_.admits(session, now)) return Answer(request.seq);
+    if (!pacer_.admits(roleId, now)) return Answer(request.seq);
 
     Database::Transaction tx(ctx_.storage.database());
     Sheet sheet = load(roleId);
@@ -198,12 +197,12 @@ Answer FightService::mapFight(const void* session, int64_t roleId, const Request
     sheet.state["lastSeen"] = now;
     save(sheet);
     tx.commit();
-    pacer_.sent(session, now, outcome->record.replayTicks());
+    pacer_.sent(roleId, now, outcome->record.replayTicks());
     if (lootListener_) lootListener_(sheet.row, static_cast<int>(*index), outcome->loot);
     return compose(Answer(request.seq), sheet, before, delivery);
 }
 
-Answer FightService::bossFight(const void* session, int64_t roleId, const Request& request) {
+Answer FightService::bossFight(int64_t roleId, const Request& request) {
     ArgReader args(request.args);
     auto askedRole = args.integer("role_id", 1, INT64_MAX);
     auto bossNumber = args.integer("map_id", 1, INT32_MAX);
@@ -213,7 +212,7 @@ Answer FightService::bossFight(const void* session, int64_t roleId, const Reques
     const int64_t now = ctx_.clock();
     // The client sends a challenge once and forgets it: one that came while the last
     // record is replayed is refused, not dropped, so the player hears to try again.
-    if (!pacer_.admits(session, now)) return refusal.error(eREC_BossFightTooSoon);
+    if (!pacer_.admits(roleId, now)) return refusal.error(eREC_BossFightTooSoon);
 
     Database::Transaction tx(ctx_.storage.database());
     Sheet sheet = load(roleId);
@@ -255,7 +254,7 @@ Answer FightService::bossFight(const void* session, int64_t roleId, const Reques
     sheet.state["lastSeen"] = now;
     save(sheet);
     tx.commit();
-    pacer_.sent(session, now, outcome->record.replayTicks());
+    pacer_.sent(roleId, now, outcome->record.replayTicks());
     if (lootListener_) lootListener_(sheet.row, static_cast<int>(*bossNumber - 1), outcome->loot);
     return compose(Answer(request.seq, kMapBossCode), sheet, before, delivery);
 }

@@ -20,7 +20,7 @@ class GameConfig;
 
 // The game server's fights: ordinary fights on a map, map-boss fights, quick battles and
 // the auto-sell settings, the daily reset and the gains of the time away. Every answer is
-// built here; sessions are told apart by an opaque key (the connection).
+// built here.
 class FightService {
 public:
     struct Context {
@@ -33,23 +33,24 @@ public:
 
     explicit FightService(Context context);
 
-    // A role enters: the daily counts are given back when the day changed, and the fights of
-    // its time away are credited; the row is saved and updated in place. Their summary goes
-    // out with the session's first fight answer, once the battle layer listens.
-    void entered(RoleRow& role);
+    // A role enters: the daily counts are given back when the day changed, and, when it was
+    // away, the fights of its time away are credited; the row is saved and updated in place.
+    // Their summary goes out with the session's first fight answer, once the battle layer
+    // listens. An entry that takes over a session still playing the role is not away.
+    void entered(RoleRow& role, bool away);
     // A new role's first day: its daily counts count as given today. Writes the row's record
     // and state; the caller saves it.
     void created(RoleRow& role);
-    // A session ends: the role is last seen now.
-    void left(const void* session, int64_t roleId);
+    // A session of the role ends: the role is last seen now.
+    void left(int64_t roleId);
 
     // Hears what each map fight and map-boss fight dropped on its map, after it was saved.
     using LootListener =
         std::function<void(const RoleRow& role, int mapIndex, const Drops::Loot& loot)>;
     void setLootListener(LootListener listener) { lootListener_ = std::move(listener); }
 
-    Answer mapFight(const void* session, int64_t roleId, const Request& request);
-    Answer bossFight(const void* session, int64_t roleId, const Request& request);
+    Answer mapFight(int64_t roleId, const Request& request);
+    Answer bossFight(int64_t roleId, const Request& request);
     Answer quickBattle(int64_t roleId, const Request& request);
     Answer battleSettings(int64_t roleId, const Request& request);
 

@@ -42,8 +42,7 @@ TEST(HubReads, EnteringCarriesTheOpeningTimeVipGiftsAndFlags) {
     // Entering again loads the same role without announcing a change.
     TestClient again(ts.gamePort());
     TestClient login(ts.service().loginPort());
-    auto userId = TestClient::change(ts.loginAs(login, "hubreader"), "userId");
-    auto entered = again.call("enter", {{"serverId", 1}, {"userId", userId}});
+    auto entered = again.call("enter", TestClient::enterArgs(ts.loginAs(login, "hubreader")));
     EXPECT_EQ(TestClient::eventNames(entered), Events{"Start_Main"});
     EXPECT_EQ(TestClient::change(entered, "serverOpenTime"), TestService::kNow);
 }

@@ -40,7 +40,7 @@ TEST(LoginRoad, RegisterLoginEnterCreateAndEnterAgain) {
 
     // The client switches to the game server named in the list.
     TestClient game(ts.gamePort());
-    auto entered = game.call("enter", {{"serverId", 1}, {"userId", userId}});
+    auto entered = game.call("enter", TestClient::enterArgs(loggedIn));
     EXPECT_EQ(TestClient::eventNames(entered), Events{"Create_Role"});
 
     auto random = game.call("getRandName");
@@ -56,15 +56,17 @@ TEST(LoginRoad, RegisterLoginEnterCreateAndEnterAgain) {
     EXPECT_EQ(role.at("sex"), 1);
     EXPECT_EQ(TestClient::change(created, "serverOpenTime"), TestService::kNow);
 
-    // A new connection that enters again finds the same role.
-    TestClient again(ts.gamePort());
-    auto reentered = again.call("enter", {{"serverId", 1}, {"userId", userId}});
+    // A new login and connection that enters again finds the same role.
+    auto again = login.call("login", {{"username", "hero"}, {"password", "secret1"}});
+    TestClient game2(ts.gamePort());
+    auto reentered = game2.call("enter", TestClient::enterArgs(again));
     EXPECT_EQ(TestClient::eventNames(reentered), Events{"Start_Main"});
     EXPECT_EQ(TestClient::change(reentered, "role"), role);
 
     // The other server knows no role of this user.
+    auto third = login.call("login", {{"username", "hero"}, {"password", "secret1"}});
     TestClient second(ts.service().gamePorts()[1]);
-    EXPECT_EQ(TestClient::eventNames(second.call("enter", {{"serverId", 2}, {"userId", userId}})),
+    EXPECT_EQ(TestClient::eventNames(second.call("enter", TestClient::enterArgs(third, 2))),
               Events{"Create_Role"});
 }
 
@@ -280,7 +282,9 @@ TEST(LoginRoad, ChannelLoginResolvesASessionToOneUser) {
     EXPECT_EQ(TestClient::errorCode(login.call("sdkLogin", {{"channel", 0}, {"account", "x"}})),
               "11001");
 
+    // A channel login hands out its ticket like an account login.
+    auto ticketed = login.call("getUserId", {{"sid", sid2}});
     TestClient game(ts.gamePort());
-    EXPECT_EQ(TestClient::eventNames(game.call("enter", {{"serverId", 1}, {"userId", userId}})),
+    EXPECT_EQ(TestClient::eventNames(game.call("enter", TestClient::enterArgs(ticketed))),
               Events{"Create_Role"});
 }

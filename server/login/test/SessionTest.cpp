@@ -5,6 +5,7 @@
 
 using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
+using nlohmann::json;
 
 TEST(Session, SecondLoginElsewhereSendsThePlayerAway) {
     TestService ts;
@@ -30,8 +31,7 @@ TEST(Session, SecondLoginElsewhereSendsThePlayerAway) {
 
     // The new login enters and finds the role; the bystander heard nothing.
     TestClient game(ts.gamePort());
-    auto entered =
-        game.call("enter", {{"serverId", 1}, {"userId", TestClient::change(login, "userId")}});
+    auto entered = game.call("enter", TestClient::enterArgs(login));
     EXPECT_EQ(TestClient::eventNames(entered), Events{"Start_Main"});
     EXPECT_FALSE(bystander->takePush(100ms));
     EXPECT_EQ(TestClient::eventNames(bystander->call("getRandName")), Events{"Get_Rand_Name"});
@@ -52,16 +52,69 @@ TEST(Session, LoginWhileStillOnTheLoginServerSendsNobodyAway) {
 TEST(Session, EnteringFromASecondConnectionReplacesTheFirst) {
     TestService ts;
     TestClient login(ts.service().loginPort());
-    auto userId = TestClient::change(ts.loginAs(login, "swapper"), "userId");
+    auto first = ts.loginAs(login, "swapper");
     TestClient a(ts.gamePort());
-    ASSERT_EQ(TestClient::eventNames(a.call("enter", {{"serverId", 1}, {"userId", userId}})),
+    ASSERT_EQ(TestClient::eventNames(a.call("enter", TestClient::enterArgs(first))),
               Events{"Create_Role"});
+    auto second = login.call("login", {{"username", "swapper"}, {"password", "secret1"}});
     TestClient b(ts.gamePort());
-    ASSERT_EQ(TestClient::eventNames(b.call("enter", {{"serverId", 1}, {"userId", userId}})),
+    ASSERT_EQ(TestClient::eventNames(b.call("enter", TestClient::enterArgs(second))),
               Events{"Create_Role"});
     auto push = a.takePush(5s);
     ASSERT_TRUE(push);
     EXPECT_EQ(TestClient::eventNames(*push), Events{"Check_Login_Again"});
     EXPECT_TRUE(a.closedByPeer(5s));
     EXPECT_EQ(TestClient::eventNames(b.call("getRandName")), Events{"Get_Rand_Name"});
+}
+
+TEST(Session, OnlyALiveTicketOfTheUserEntersAndOnlyOnce) {
+    TestService ts;
+    TestClient login(ts.service().loginPort());
+    auto victim = ts.loginAs(login, "victim");
+    auto other = ts.loginAs(login, "intruder");
+    const json victimId = TestClient::change(victim, "userId");
+    const std::string ticket = TestClient::change(victim, "ticket");
+    EXPECT_GE(ticket.size(), 32u);  // 128 bits, in hex
+    EXPECT_NE(ticket, TestClient::change(other, "ticket").get<std::string>());
+
+    TestClient playing(ts.gamePort());
+    EXPECT_EQ(TestClient::eventNames(playing.call("enter", TestClient::enterArgs(victim))),
+              Events{"Create_Role"});
+
+    // Without a ticket, with another user's, with a made-up one or with the one just spent:
+    // log in again, and the player stays where it is.
+    json foreign = TestClient::enterArgs(other);
+    foreign["userId"] = victimId;
+    json guessed = TestClient::enterArgs(victim);
+    guessed["ticket"] = std::string(ticket.size(), '0');
+    json notText = TestClient::enterArgs(victim);
+    notText["ticket"] = 12345;
+    for (const json& args : {json{{"serverId", 1}, {"userId", victimId}}, foreign, guessed, notText,
+                             TestClient::enterArgs(victim)}) {
+        TestClient game(ts.gamePort());
+        auto answer = game.call("enter", args);
+        EXPECT_EQ(TestClient::errorCode(answer), "3066") << args;
+        EXPECT_TRUE(answer.at("changes").empty()) << args;
+        // Nothing of the game opens to a refused connection.
+        EXPECT_EQ(TestClient::errorCode(game.call("getRandName")), "3026") << args;
+    }
+    EXPECT_FALSE(playing.takePush(100ms));
+    EXPECT_EQ(TestClient::eventNames(playing.call("getRandName")), Events{"Get_Rand_Name"});
+}
+
+TEST(Session, TicketsExpireUnused) {
+    TestService ts;
+    TestClient login(ts.service().loginPort());
+    auto stale = ts.loginAs(login, "sleeper");
+    ts.advance(301);
+    TestClient game(ts.gamePort());
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", TestClient::enterArgs(stale))), "3066");
+    // A fresh login's ticket works, and the last few of one account stay good together.
+    auto fresh = login.call("login", {{"username", "sleeper"}, {"password", "secret1"}});
+    auto fresher = login.call("login", {{"username", "sleeper"}, {"password", "secret1"}});
+    EXPECT_EQ(TestClient::eventNames(game.call("enter", TestClient::enterArgs(fresh))),
+              Events{"Create_Role"});
+    TestClient game2(ts.gamePort());
+    EXPECT_EQ(TestClient::eventNames(game2.call("enter", TestClient::enterArgs(fresher))),
+              Events{"Create_Role"});
 }

@@ -8,7 +8,9 @@ namespace {
 constexpr std::chrono::milliseconds kAnswerWait{10000};
 }
 
-TestClient::TestClient(uint16_t port) : socket_(io_) {
+TestClient::TestClient(uint16_t port, const std::string& from) : socket_(io_) {
+    socket_.open(asio::ip::tcp::v4());
+    socket_.bind({asio::ip::make_address(from), 0});
     socket_.connect({asio::ip::make_address("127.0.0.1"), port});
 }
 
@@ -106,4 +108,10 @@ nlohmann::json TestClient::change(const nlohmann::json& answer, const std::strin
         if (change.at("kind") == kind) return change.at("value");
     }
     return nullptr;
+}
+
+nlohmann::json TestClient::enterArgs(const nlohmann::json& login, int serverId) {
+    return {{"serverId", serverId},
+            {"userId", change(login, "userId")},
+            {"ticket", change(login, "ticket")}};
 }

@@ -12,7 +12,9 @@
 // (seq 0) that arrive meanwhile are kept for takePush().
 class TestClient {
 public:
-    explicit TestClient(uint16_t port);
+    // from: the local address to connect from (any of 127.0.0.0/8 on loopback), so a test can
+    // play clients of several addresses.
+    explicit TestClient(uint16_t port, const std::string& from = "127.0.0.1");
 
     // Sends a request and waits for the answer carrying its seq.
     nlohmann::json call(const std::string& op, nlohmann::json args = nlohmann::json::object());
@@ -31,6 +33,8 @@ public:
     static std::string errorCode(const nlohmann::json& answer);
     // The value of the first change of that kind, or null.
     static nlohmann::json change(const nlohmann::json& answer, const std::string& kind);
+    // The arguments of "enter" with the user id and ticket of a login answer.
+    static nlohmann::json enterArgs(const nlohmann::json& login, int serverId = 1);
 
 private:
     nlohmann::json send(const nlohmann::json& request);

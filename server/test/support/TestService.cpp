@@ -28,7 +28,6 @@ TestService::~TestService() {
 void TestService::startService() {
     mserver::Service::Options options;
     options.dataDir = dataDir_;
-    if (!configDir_.empty()) options.configDir = configDir_;
     options.lookupPort = 0;
     options.loginPort = 0;
     options.gamePorts = {0, 0};
@@ -76,7 +75,7 @@ nlohmann::json TestService::enterGame(std::unique_ptr<TestClient>& game, const s
     auto userId = TestClient::change(answer, "userId");
     if (!userId.is_number_integer()) throw std::runtime_error("login failed for " + name);
     game = std::make_unique<TestClient>(gamePort());
-    return game->call("enter", {{"serverId", 1}, {"userId", userId}});
+    return game->call("enter", TestClient::enterArgs(answer));
 }
 
 int64_t TestService::newRole(std::unique_ptr<TestClient>& game, const std::string& name,

@@ -20,6 +20,9 @@ public:
     // options before every start.
     explicit TestService(std::filesystem::path configDir = {},
                          std::function<void(mserver::Service::Options&)> adjust = {});
+    // The shipped tables, with options changed before every start (limits, TLS).
+    explicit TestService(std::function<void(mserver::Service::Options&)> adjust)
+        : TestService(std::filesystem::path{}, std::move(adjust)) {}
     ~TestService();
 
     mserver::Service& service() { return *service_; }

@@ -19,7 +19,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_NotEnoughGold; code <= eREC_PetError; ++code) named.insert(code);
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
-    named.insert(eREC_BossFightTooSoon);
+    named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
     named.insert(eREC_BuyLimitReached);
     for (int code = eREC_SoulBagFull; code <= eREC_EquipmentNoRoom; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_EquipmentNoSuchSlot; ++code)

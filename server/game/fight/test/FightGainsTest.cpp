@@ -248,19 +248,16 @@ TEST(FightGains, DailyCountsComeBackAtTheServersMidnight) {
 
 TEST(FightGains, OneFightAnswerPerReplay) {
     mserver::FightPacer pacer(22, 10);
-    int a = 0, b = 0;
-    EXPECT_TRUE(pacer.admits(&a, 100));
-    pacer.sent(&a, 100, 10);  // 22 s of replay, then the pause
-    EXPECT_FALSE(pacer.admits(&a, 101));
-    EXPECT_FALSE(pacer.admits(&a, 131));
-    EXPECT_TRUE(pacer.admits(&a, 132));
-    EXPECT_TRUE(pacer.admits(&b, 101));
-    pacer.sent(&a, 132, 3);  // 6.6 s: the tenths are cut
-    EXPECT_FALSE(pacer.admits(&a, 147));
-    EXPECT_TRUE(pacer.admits(&a, 148));
-    pacer.sent(&a, 200, 50);
-    pacer.forget(&a);
-    EXPECT_TRUE(pacer.admits(&a, 201));
+    const int64_t a = 7, b = 8;
+    EXPECT_TRUE(pacer.admits(a, 100));
+    pacer.sent(a, 100, 10);  // 22 s of replay, then the pause
+    EXPECT_FALSE(pacer.admits(a, 101));
+    EXPECT_FALSE(pacer.admits(a, 131));
+    EXPECT_TRUE(pacer.admits(a, 132));
+    EXPECT_TRUE(pacer.admits(b, 101));
+    pacer.sent(a, 132, 3);  // 6.6 s: the tenths are cut
+    EXPECT_FALSE(pacer.admits(a, 147));
+    EXPECT_TRUE(pacer.admits(a, 148));
 }
 
 TEST(FightGains, AStretchOfTimeIsFoughtFightByFight) {

@@ -134,8 +134,32 @@ TEST(FightService, AFightIsRecordedCreditedAndPaced) {
     EXPECT_EQ(role.at("gold"), secondMerge.value("gold", json(goldAfterFirst)));
     EXPECT_EQ(role.at("gold").get<int64_t>(), goldAfterFirst + secondGold);
     EXPECT_EQ(TestClient::change(entered, "lastLoginMapId"), 0);
-    // A new session is not held back by the last one's replay.
-    EXPECT_EQ(TestClient::eventNames(fight(p)).front(), "Start_Battle");
+}
+
+TEST(FightService, ReconnectingDoesNotOpenANewFightWindow) {
+    TestService ts;
+    Player p = newPlayer(ts, "连斗");
+    auto first = fight(p);
+    ASSERT_EQ(TestClient::eventNames(first).front(), "Start_Battle");
+    const int64_t window = ticksOf(TestClient::change(first, "battle")) * 22 / 10 + 10;
+
+    // Every second a new connection (and a second one beside it) asks for a fight: the
+    // window belongs to the role, so none is fought before it ends.
+    std::unique_ptr<TestClient> beside;
+    for (int64_t s = 0; s < window; ++s) {
+        reenter(ts, p);
+        ASSERT_TRUE(quiet(fight(p))) << "second " << s;
+        auto login = std::make_unique<TestClient>(ts.service().loginPort());
+        beside = std::make_unique<TestClient>(ts.gamePort());
+        beside->call("enter", TestClient::enterArgs(ts.loginAs(*login, p.name)));
+        ASSERT_TRUE(quiet(beside->call("setBattle", {{"mapType", 0}, {"mapIndex", 0}})))
+            << "second " << s;
+        ts.advance(1);
+    }
+    auto next = beside->call("setBattle", {{"mapType", 0}, {"mapIndex", 0}});
+    auto events = TestClient::eventNames(next);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "Start_Battle");
 }
 
 // The log's "获得金钱" and the hub's floating gain show the record's gold: it holds what the
@@ -323,6 +347,30 @@ TEST(FightService, TimeAwayIsFoughtOnceAndToldWithTheFirstFight) {
     json again = TestClient::change(reenter(ts, p), "role");
     EXPECT_EQ(again.at("gold"), TestClient::change(reenter(ts, p), "role").at("gold"));
     EXPECT_TRUE(TestClient::change(fight(p), "offline").is_null());
+}
+
+TEST(FightService, OnlyAnAbsenceIsFoughtAndOnlyOnce) {
+    TestService ts;
+    Player p = newPlayer(ts, "常在");
+    auto first = fight(p);
+    ASSERT_EQ(TestClient::change(first, "battle").at("result").at("winTeam"), 0);
+    const int64_t gold = TestClient::change(first, "roleMerge").at("gold");
+
+    // Two hours in play without fighting, then another connection takes the role over: the
+    // role was never away, so nothing is credited.
+    ts.advance(7200);
+    auto takenOver = reenter(ts, p);
+    EXPECT_EQ(TestClient::change(takenOver, "role").at("gold"), gold);
+    EXPECT_TRUE(TestClient::change(fight(p), "offline").is_null());
+
+    // Away for real: credited at the next entry, and entering again and again adds nothing.
+    ts.restart();
+    ts.advance(7200);
+    const int64_t credited = TestClient::change(reenter(ts, p), "role").at("gold");
+    EXPECT_GT(credited, gold);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(TestClient::change(reenter(ts, p), "role").at("gold"), credited) << i;
+    }
 }
 
 TEST(FightService, QuickBattlesAnswerWithASummaryAndAFullBagSells) {

@@ -80,15 +80,15 @@ TEST(Role, RequestsBeforeEnteringAreRefused) {
     EXPECT_EQ(TestClient::errorCode(create(game, "无名")), "3026");
     EXPECT_EQ(TestClient::errorCode(game.call("getAllSkill")), "3026");
 
-    // A user id that never logged in, or a server id of another server.
-    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 1}, {"userId", 1}})), "2003");
+    // A server id of another server, or a user id that is not a number.
     TestClient login(ts.service().loginPort());
-    auto userId = TestClient::change(ts.loginAs(login, "enterer"), "userId");
-    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 2}, {"userId", userId}})),
+    auto loggedIn = ts.loginAs(login, "enterer");
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", TestClient::enterArgs(loggedIn, 2))),
               "2005");
-    EXPECT_EQ(TestClient::errorCode(game.call("enter", {{"serverId", 1}, {"userId", "1"}})),
-              "2009");
-    ASSERT_EQ(TestClient::eventNames(game.call("enter", {{"serverId", 1}, {"userId", userId}})),
+    auto badUser = TestClient::enterArgs(loggedIn);
+    badUser["userId"] = "1";
+    EXPECT_EQ(TestClient::errorCode(game.call("enter", badUser)), "2009");
+    ASSERT_EQ(TestClient::eventNames(game.call("enter", TestClient::enterArgs(loggedIn))),
               Events{"Create_Role"});
     // Entered without a role: skills need one.
     EXPECT_EQ(TestClient::errorCode(game.call("getAllSkill")), "2007");
