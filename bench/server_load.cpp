@@ -1,8 +1,10 @@
 // Load run of the local service: many clients register, log in, enter and create a role at
 // the same moment over loopback against an in-process service with a throw-away data
-// directory. Prints the time taken and the service's resident memory.
+// directory. Prints the time taken and the service's resident memory, then what a durable
+// commit costs: the store syncs every answered change to the disk (synchronous=FULL), and
+// the run times role saves with that and with the NORMAL setting it replaced.
 //
-//   server_load [--clients N] [--fast-hash]
+//   server_load [--clients N] [--fast-hash] [--commits N]
 //
 // --fast-hash uses libsodium's smallest Argon2id limits instead of the interactive ones the
 // service uses for real accounts.
@@ -20,6 +22,7 @@
 
 #include "server/ServerLog.h"
 #include "server/Service.h"
+#include "server/storage/Storage.h"
 
 namespace {
 
@@ -111,10 +114,39 @@ std::string statusLine(const char* key) {
     return std::string(key) + " unknown";
 }
 
+// Milliseconds per committed role save, in a store of its own under dir.
+double commitCost(const std::filesystem::path& dir, const char* synchronous, int commits) {
+    mserver::Storage storage(dir / (std::string("commits-") + synchronous + ".sqlite3"));
+    if (std::string(synchronous) != "FULL") {
+        storage.database().execFixed("PRAGMA synchronous=NORMAL");
+    }
+    auto userId = storage.createAccount("bench", "hash", 1);
+    storage.ensureGameServer(1, "bench", 0, 1);
+    mserver::RoleRow role;
+    {
+        mserver::Database::Transaction tx(storage.database());
+        role.roleId = storage.insertRole(1, userId.value_or(1), "bench", 1);
+        role.serverId = 1;
+        tx.commit();
+    }
+    role.state = std::string(4096, 'x');
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < commits; ++i) {
+        mserver::Database::Transaction tx(storage.database());
+        role.level = i;
+        storage.saveRole(role);
+        tx.commit();
+    }
+    auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    return elapsed.count() / commits;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int clients = 200;
+    int commits = 500;
     bool fastHash = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -122,8 +154,10 @@ int main(int argc, char** argv) {
             clients = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--fast-hash") {
             fastHash = true;
+        } else if (arg == "--commits" && i + 1 < argc) {
+            commits = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--clients N] [--fast-hash]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--clients N] [--fast-hash] [--commits N]\n", argv[0]);
             return 2;
         }
     }
@@ -178,6 +212,10 @@ int main(int argc, char** argv) {
         std::printf("after:  %s\n", statusLine("VmRSS").c_str());
         std::printf("peak:   %s\n", statusLine("VmHWM").c_str());
     }
+    const double full = commitCost(dataDir, "FULL", commits);
+    const double normal = commitCost(dataDir, "NORMAL", commits);
+    std::printf("role saves: %.3f ms each durable (synchronous=FULL), %.3f ms with NORMAL\n", full,
+                normal);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     return failures == 0 ? 0 : 1;

@@ -16,9 +16,10 @@ Database::Database(const std::filesystem::path& file) {
         throw DatabaseError("open " + file.string() + ": " + message);
     }
     sqlite3_busy_timeout(db_, 2000);
-    // WAL keeps readers and the writer apart; NORMAL still survives a crash of the process.
+    // WAL keeps readers and the writer apart. An answered change must outlive a power cut, not
+    // only a crash of the process: in WAL mode that takes FULL, a sync at every commit.
     execFixed("PRAGMA journal_mode=WAL");
-    execFixed("PRAGMA synchronous=NORMAL");
+    execFixed("PRAGMA synchronous=FULL");
     execFixed("PRAGMA foreign_keys=ON");
 }
 

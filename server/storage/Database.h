@@ -9,7 +9,7 @@ struct sqlite3;
 
 namespace mserver {
 
-// An open SQLite file. Used from one thread at a time (the service's network thread).
+// An open SQLite file. Used from one thread at a time (the service's game thread).
 class Database {
 public:
     explicit Database(const std::filesystem::path& file);

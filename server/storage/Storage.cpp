@@ -98,6 +98,14 @@ CREATE INDEX family_applications_by_role ON family_applications(role_id);
 )sql",
     // The lines of the skill table moved apart; the ids the roles hold move with them.
     &SkillIdRespacing::migrate,
+    // The boards break ties by the other figure; without it in the index every request sorted
+    // all roles of the server.
+    R"sql(
+DROP INDEX roles_by_level;
+DROP INDEX roles_by_power;
+CREATE INDEX roles_by_level ON roles(server_id, level DESC, power DESC, role_id);
+CREATE INDEX roles_by_power ON roles(server_id, power DESC, level DESC, role_id);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \
@@ -245,16 +253,23 @@ int64_t Storage::lowestArenaRank(int serverId) {
     return st.step() ? st.columnInt(0) : 0;
 }
 
-std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit) {
-    static constexpr const char* kByLevel =
-        MORA_ROLE_COLUMNS "WHERE server_id = ? ORDER BY level DESC, power DESC, role_id LIMIT ?";
-    static constexpr const char* kByPower =
-        MORA_ROLE_COLUMNS "WHERE server_id = ? ORDER BY power DESC, level DESC, role_id LIMIT ?";
-    static constexpr const char* kByArena = MORA_ROLE_COLUMNS
+const char* Storage::topRolesQuery(RoleOrder order) {
+    switch (order) {
+        case RoleOrder::Level:
+            return MORA_ROLE_COLUMNS
+                "WHERE server_id = ? ORDER BY level DESC, power DESC, role_id LIMIT ?";
+        case RoleOrder::Power:
+            return MORA_ROLE_COLUMNS
+                "WHERE server_id = ? ORDER BY power DESC, level DESC, role_id LIMIT ?";
+        case RoleOrder::Arena:
+            break;
+    }
+    return MORA_ROLE_COLUMNS
         "WHERE server_id = ? AND arena_rank > 0 ORDER BY arena_rank, role_id LIMIT ?";
-    auto st = db_.prepare(order == RoleOrder::Level   ? kByLevel
-                          : order == RoleOrder::Power ? kByPower
-                                                      : kByArena);
+}
+
+std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit) {
+    auto st = db_.prepare(topRolesQuery(order));
     st.bind(1, serverId).bind(2, limit);
     std::vector<RoleRow> rows;
     while (st.step()) rows.push_back(readRole(st));

@@ -41,7 +41,7 @@ enum class RoleOrder { Level, Power, Arena };
 // upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     explicit Storage(const std::filesystem::path& file);
 
@@ -69,7 +69,11 @@ public:
     void saveRole(const RoleRow& role);
     // The largest arena rank given out on the server, 0 when none.
     int64_t lowestArenaRank(int serverId);
+    // Read through an index in the board's own order, so a board costs the same with a
+    // hundred roles as with a million.
     std::vector<RoleRow> topRoles(int serverId, RoleOrder order, int limit);
+    // The statement topRoles runs for a board (server id and limit bound as 1 and 2).
+    static const char* topRolesQuery(RoleOrder order);
     // A server id for a new piece of equipment, unique across roles and servers, so a piece
     // keeps its id when it changes hands.
     int64_t nextEquipServerId();

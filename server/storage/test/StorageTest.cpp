@@ -31,6 +31,14 @@ TEST(Storage, SchemaIsVersionedAndKeptAcrossOpens) {
     {
         mserver::Storage storage(file);
         EXPECT_EQ(storage.schemaVersion(), mserver::Storage::kSchemaVersion);
+        // A committed change is synced to the disk, so an answered request survives a power
+        // cut.
+        auto journal = storage.database().prepare("PRAGMA journal_mode");
+        ASSERT_TRUE(journal.step());
+        EXPECT_EQ(journal.columnText(0), "wal");
+        auto sync = storage.database().prepare("PRAGMA synchronous");
+        ASSERT_TRUE(sync.step());
+        EXPECT_EQ(sync.columnInt(0), 2);  // FULL
         userId = storage.createAccount("o'brien\"; --", "hash", 1).value();
         EXPECT_FALSE(storage.createAccount("o'brien\"; --", "other", 2));
     }
@@ -63,4 +71,30 @@ TEST(Storage, GameServerKeepsItsOpeningTime) {
     const auto file = dir.path / "s.sqlite3";
     { EXPECT_EQ(mserver::Storage(file).ensureGameServer(1, "一区", 0, 1000).openedAt, 1000); }
     EXPECT_EQ(mserver::Storage(file).ensureGameServer(1, "一区", 0, 5000).openedAt, 1000);
+}
+
+TEST(Storage, RankingBoardsAreReadThroughAnIndexWithoutSorting) {
+    TempDir dir;
+    const auto file = dir.path / "s.sqlite3";
+    { mserver::Storage storage(file); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (auto order :
+         {mserver::RoleOrder::Level, mserver::RoleOrder::Power, mserver::RoleOrder::Arena}) {
+        const std::string sql =
+            std::string("EXPLAIN QUERY PLAN ") + mserver::Storage::topRolesQuery(order);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int(st, 1, 1);
+        sqlite3_bind_int(st, 2, 20);
+        std::string plan;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            plan += "\n";
+        }
+        sqlite3_finalize(st);
+        EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    }
+    sqlite3_close(db);
 }
