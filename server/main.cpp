@@ -1,12 +1,15 @@
 // mora-server: the local game service on its own, for a client configured to reach it.
 #include <pthread.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "server/Service.h"
 
@@ -24,6 +27,22 @@ void usage(const char* program) {
         "  --login-port N      TCP port of the login server (default 9100)\n"
         "  --game-port N       TCP port of a game server; repeat for more (default 9101)\n"
         "  --config-dir DIR    the static tables (default: the source tree's res/config)\n"
+        "  --tls-cert FILE     certificate chain (PEM) for TLS on every port; with --tls-key\n"
+        "  --tls-key FILE      its private key (PEM); without both the ports speak clear text,\n"
+        "                      which clients accept on loopback only\n"
+        "  --line-deadline S   seconds a request line (and a TLS handshake) may take to\n"
+        "                      arrive whole (default 10)\n"
+        "  --idle-fresh S      seconds of silence before a connection that has neither logged\n"
+        "                      in nor entered is closed (default 60)\n"
+        "  --idle-signed-in S  the same once it has (default 300)\n"
+        "  --per-address N     open login and game connections of one address (default 32)\n"
+        "  --http-deadline S   seconds an HTTP request may take to arrive whole (default 10)\n"
+        "  --http-keep-alive S seconds a kept-alive HTTP connection waits for its next\n"
+        "                      request (default 5)\n"
+        "  --http-per-address N  open HTTP connections of one address (default 16)\n"
+        "  --http-threads N    threads serving HTTP (default 0: by the machine)\n"
+        "  --hash-threads N    threads hashing passwords (default 0: by the machine)\n"
+        "  --ticket-life S     seconds a login's ticket admits an entry (default 300)\n"
         "  --publish ZIP       offer this content package (signed with the service's key)\n"
         "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
         "  --offer-version W   ... as version W (required with --publish)\n"
@@ -45,17 +64,59 @@ void usage(const char* program) {
 bool takesValue(std::string_view arg) {
     for (const char* option :
          {"--data-dir", "--host", "--public-host", "--lookup-port", "--login-port", "--game-port",
-          "--config-dir", "--publish", "--for-version", "--offer-version"})
+          "--config-dir", "--publish", "--for-version", "--offer-version", "--tls-cert",
+          "--tls-key", "--line-deadline", "--idle-fresh", "--idle-signed-in", "--per-address",
+          "--http-deadline", "--http-keep-alive", "--http-per-address", "--http-threads",
+          "--hash-threads", "--ticket-life"})
         if (arg == option) return true;
     return false;
 }
 
-bool parsePort(const char* text, uint16_t& port) {
+bool parseNumber(const char* text, long min, long max, long& out) {
     char* end = nullptr;
+    errno = 0;
     long value = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || value < 0 || value > 65535) return false;
+    if (errno != 0 || end == text || !end || *end != '\0' || value < min || value > max) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parsePort(const char* text, uint16_t& port) {
+    long value = 0;
+    if (!parseNumber(text, 0, 65535, value)) return false;
     port = static_cast<uint16_t>(value);
     return true;
+}
+
+// The numeric settings: each names where its value goes and the range it may take.
+bool numericOption(std::string_view arg, const char* text, mserver::Service::Options& options) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    constexpr long kDay = 24 * 3600;
+    long value = 0;
+    auto duration = [&](milliseconds& to) {
+        if (!parseNumber(text, 1, kDay, value)) return false;
+        to = seconds(value);
+        return true;
+    };
+    auto count = [&](auto& to, long min, long max) {
+        if (!parseNumber(text, min, max, value)) return false;
+        to = static_cast<std::remove_reference_t<decltype(to)>>(value);
+        return true;
+    };
+    if (arg == "--line-deadline") return duration(options.net.lineDeadline);
+    if (arg == "--idle-fresh") return duration(options.net.freshIdle);
+    if (arg == "--idle-signed-in") return duration(options.net.signedInIdle);
+    if (arg == "--per-address") return count(options.net.perAddress, 1, 100000);
+    if (arg == "--http-deadline") return duration(options.http.requestDeadline);
+    if (arg == "--http-keep-alive") return duration(options.http.keepAlive);
+    if (arg == "--http-per-address") return count(options.http.perAddress, 1, 100000);
+    if (arg == "--http-threads") return count(options.http.threads, 0, 1024);
+    if (arg == "--hash-threads") return count(options.hashThreads, 0, 1024);
+    if (arg == "--ticket-life") return count(options.ticketLifeSeconds, 10, kDay);
+    return false;
 }
 
 }  // namespace
@@ -89,6 +150,12 @@ int main(int argc, char** argv) {
             options.advertisedHost = value;
         } else if (arg == "--config-dir") {
             options.configDir = value;
+        } else if (arg == "--tls-cert") {
+            options.tlsCertificate = value;
+        } else if (arg == "--tls-key") {
+            options.tlsKey = value;
+        } else if (numericOption(arg, value, options)) {
+            // taken
         } else if (arg == "--publish") {
             publishPackage = value;
         } else if (arg == "--for-version") {

@@ -86,7 +86,7 @@ bool writeInstalled(const std::string& storage, const std::string& version) {
 // What a background job needs, copied on the frame thread so the job never touches the
 // manager itself; results go back through post(), which drops them once the manager is gone.
 struct AssetsManager::Job {
-    std::string packageUrl, versionFileUrl, storagePath, currentVersion, publicKeyHex;
+    std::string packageUrl, versionFileUrl, storagePath, currentVersion, publicKeyHex, caFile;
     std::chrono::milliseconds connectTimeout, checkTimeout, downloadTimeout;
     uint64_t maxPackageBytes;
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -104,6 +104,7 @@ struct AssetsManager::Job {
         o.connectTimeout = connectTimeout;
         o.totalTimeout = total;
         o.maxBodyBytes = cap;
+        o.caFile = caFile;
         return o;
     }
 
@@ -153,9 +154,9 @@ AssetsManager::~AssetsManager() {
 
 std::shared_ptr<AssetsManager::Job> AssetsManager::makeJob(std::string publicKeyHex) {
     return std::make_shared<Job>(Job{packageUrl_, versionFileUrl_, storagePath_, currentVersion_,
-                                     std::move(publicKeyHex), connectTimeout_, checkTimeout_,
-                                     downloadTimeout_, maxPackageBytes_, cancel_,
-                                     WeakPtr<AssetsManager>(this)});
+                                     std::move(publicKeyHex), HttpClient::pinnedCertificate(),
+                                     connectTimeout_, checkTimeout_, downloadTimeout_,
+                                     maxPackageBytes_, cancel_, WeakPtr<AssetsManager>(this)});
 }
 
 std::string AssetsManager::getInstalledVersion() const {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/UserDefault.h"
 #include "engine/services/BackgroundTasks.h"
 
 namespace engine {
@@ -86,8 +87,14 @@ void HttpClient::shutdown() {
     stopping_ = false;
 }
 
-HttpRequest HttpClient::get(const std::string& url, const HttpOptions& options, Callback callback,
+std::string HttpClient::pinnedCertificate() {
+    return UserDefault::getInstance()->getStringForKey(kCertificateSetting, "");
+}
+
+HttpRequest HttpClient::get(const std::string& url, const HttpOptions& given, Callback callback,
                             Ref* owner) {
+    HttpOptions options = given;
+    if (options.caFile.empty()) options.caFile = pinnedCertificate();
     auto flag = track();
     WeakPtr<Ref> weakOwner(owner);
     bool hasOwner = owner != nullptr;

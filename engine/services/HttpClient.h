@@ -21,6 +21,7 @@ struct HttpOptions {
     // A body longer than this ends the transfer with HttpError::TooLarge and no body.
     size_t maxBodyBytes = 4 * 1024 * 1024;
     // PEM file of trust anchors used instead of the system store (self-hosted update hosts).
+    // get() fills it from the setting kCertificateSetting when left empty.
     std::string caFile;
     // Called on the worker thread as the body arrives: bytes received so far and the
     // announced length (0 when the server sent none).
@@ -57,6 +58,12 @@ private:
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResult&)>;
+
+    // Settings key: a PEM certificate the client trusts alone, in place of the system store,
+    // for its own servers (a self-hosted service with a certificate of its own). Read on the
+    // frame thread only.
+    static constexpr const char* kCertificateSetting = "server_certificate";
+    static std::string pinnedCertificate();
 
     static HttpClient* getInstance();
 

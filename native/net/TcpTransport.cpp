@@ -7,15 +7,39 @@
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
+#include <asio/ssl.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
+#include <optional>
+
+#include "native/net/ServerTrust.h"
 
 namespace mora {
+namespace {
+
+struct X509Free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+using Certificate = std::unique_ptr<X509, X509Free>;
+
+Certificate readCertificate(const std::string& file) {
+    BIO* in = BIO_new_file(file.c_str(), "r");
+    if (!in) return nullptr;
+    Certificate certificate(PEM_read_bio_X509(in, nullptr, nullptr, nullptr));
+    BIO_free(in);
+    return certificate;
+}
+
+}  // namespace
 
 class TcpTransport::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(asio::io_context& io, std::shared_ptr<TransportSink> sink)
-        : socket_(io), resolver_(io), timer_(io), sink_(std::move(sink)) {}
+    Session(asio::io_context& io, std::shared_ptr<TransportSink> sink, ServerTrust trust)
+        : socket_(io),
+          resolver_(io),
+          timer_(io),
+          sink_(std::move(sink)),
+          trust_(std::move(trust)) {}
 
     void start(const std::string& addr) {
         auto colon = addr.rfind(':');
@@ -26,6 +50,7 @@ public:
         std::string host = addr.substr(0, colon);
         if (host.size() > 2 && host.front() == '[' && host.back() == ']')
             host = host.substr(1, host.size() - 2);
+        if (trust_.wantsTls(host) && !prepareTls(host)) return;
         timer_.expires_after(std::chrono::seconds(kConnectTimeoutSeconds));
         timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
             if (!ec && !self->connected_) self->finish("connect timed out");
@@ -59,16 +84,79 @@ public:
     }
 
 private:
+    // The TLS context of this session: the system's trust store and the host's name, or the
+    // pinned certificate, which is compared whole once the handshake is done.
+    bool prepareTls(const std::string& host) {
+        tlsContext_.emplace(asio::ssl::context::tls_client);
+        asio::ssl::context& ctx = *tlsContext_;
+        ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                        asio::ssl::context::no_sslv3);
+        SSL_CTX_set_min_proto_version(ctx.native_handle(), TLS1_2_VERSION);
+        ctx.set_verify_mode(asio::ssl::verify_peer);
+        if (!trust_.pinnedCertificate.empty()) {
+            pinned_ = readCertificate(trust_.pinnedCertificate);
+            if (!pinned_) {
+                finish("cannot read the pinned certificate " + trust_.pinnedCertificate);
+                return false;
+            }
+            ctx.set_verify_callback([](bool, asio::ssl::verify_context&) { return true; });
+        } else {
+            asio::error_code ec;
+            ctx.set_default_verify_paths(ec);
+            ctx.set_verify_callback(asio::ssl::host_name_verification(host));
+        }
+        tls_.emplace(socket_, ctx);
+        asio::error_code ec;
+        asio::ip::make_address(host, ec);
+        if (ec) SSL_set_tlsext_host_name(tls_->native_handle(), host.c_str());
+        return true;
+    }
+
+    template <class Fn>
+    void withStream(Fn&& fn) {
+        if (tls_) {
+            fn(*tls_);
+        } else {
+            fn(socket_);
+        }
+    }
+
     void connectedOrNot(const asio::error_code& ec) {
         if (closed_) return;
         if (ec) {
             finish("cannot connect: " + ec.message());
             return;
         }
-        connected_ = true;
-        timer_.cancel();
         asio::error_code ignored;
         socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+        if (!tls_) {
+            up();
+            return;
+        }
+        tls_->async_handshake(asio::ssl::stream_base::client,
+                              [self = shared_from_this()](const asio::error_code& ec2) {
+                                  if (self->closed_) return;
+                                  if (ec2) {
+                                      self->finish("TLS refused: " + ec2.message());
+                                      return;
+                                  }
+                                  if (!self->peerIsPinned()) {
+                                      self->finish("TLS refused: not the pinned certificate");
+                                      return;
+                                  }
+                                  self->up();
+                              });
+    }
+
+    bool peerIsPinned() {
+        if (!pinned_) return true;
+        Certificate peer(SSL_get1_peer_certificate(tls_->native_handle()));
+        return peer && X509_cmp(peer.get(), pinned_.get()) == 0;
+    }
+
+    void up() {
+        connected_ = true;
+        timer_.cancel();
         if (sink_) sink_->onConnected();
         if (!queue_.empty()) writeNext();
         readMore();
@@ -76,30 +164,35 @@ private:
 
     void writeNext() {
         writing_ = true;
-        asio::async_write(socket_, asio::buffer(queue_.front()),
-                          [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                              if (self->closed_) return;
-                              if (ec) {
-                                  self->finish("write failed: " + ec.message());
-                                  return;
-                              }
-                              self->queue_.pop_front();
-                              self->writing_ = false;
-                              if (!self->queue_.empty()) self->writeNext();
-                          });
+        withStream([this](auto& stream) {
+            asio::async_write(stream, asio::buffer(queue_.front()),
+                              [self = shared_from_this()](const asio::error_code& ec, size_t) {
+                                  if (self->closed_) return;
+                                  if (ec) {
+                                      self->finish("write failed: " + ec.message());
+                                      return;
+                                  }
+                                  self->queue_.pop_front();
+                                  self->writing_ = false;
+                                  if (!self->queue_.empty()) self->writeNext();
+                              });
+        });
     }
 
     void readMore() {
-        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](
-                                                          const asio::error_code& ec, size_t n) {
-            if (self->closed_) return;
-            if (ec) {
-                self->finish(ec == asio::error::eof ? "closed by the server"
-                                                    : "read failed: " + ec.message());
-                return;
-            }
-            self->take(n);
-            if (!self->closed_) self->readMore();
+        withStream([this](auto& stream) {
+            stream.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](
+                                                             const asio::error_code& ec, size_t n) {
+                if (self->closed_) return;
+                if (ec) {
+                    const bool ended =
+                        ec == asio::error::eof || ec == asio::ssl::error::stream_truncated;
+                    self->finish(ended ? "closed by the server" : "read failed: " + ec.message());
+                    return;
+                }
+                self->take(n);
+                if (!self->closed_) self->readMore();
+            });
         });
     }
 
@@ -154,6 +247,10 @@ private:
     asio::ip::tcp::resolver resolver_;
     asio::steady_timer timer_;
     std::shared_ptr<TransportSink> sink_;
+    ServerTrust trust_;
+    std::optional<asio::ssl::context> tlsContext_;
+    std::optional<asio::ssl::stream<asio::ip::tcp::socket&>> tls_;
+    Certificate pinned_;
     std::deque<std::string> queue_;
     std::array<char, 64 * 1024> chunk_{};
     std::string line_;
@@ -175,11 +272,12 @@ TcpTransport::~TcpTransport() {
 }
 
 void TcpTransport::open(const std::string& addr, std::shared_ptr<TransportSink> sink) {
-    asio::post(io_, [this, addr, sink = std::move(sink)]() mutable {
-        if (current_) current_->stop();
-        current_ = std::make_shared<Session>(io_, std::move(sink));
-        current_->start(addr);
-    });
+    asio::post(io_,
+               [this, addr, sink = std::move(sink), trust = ServerTrust::fromSettings()]() mutable {
+                   if (current_) current_->stop();
+                   current_ = std::make_shared<Session>(io_, std::move(sink), std::move(trust));
+                   current_->start(addr);
+               });
 }
 
 void TcpTransport::send(const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
-// Newline-delimited lines over TCP, on a network thread of its own (standalone Asio).
+// Newline-delimited lines over TCP, on a network thread of its own (standalone Asio), over
+// TLS as ServerTrust asks for the address.
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@ namespace mora {
 class TcpTransport : public Transport {
 public:
     static constexpr size_t kMaxLineBytes = 1 << 20;
+    // Resolving, connecting and the TLS handshake together.
     static constexpr int kConnectTimeoutSeconds = 5;
 
     TcpTransport();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "server/ServerLog.h"
 #include "server/Service.h"
 #include "server/storage/Storage.h"
+#include "server/test/support/TestCertificate.h"
 #include "src/game/MainScene.h"
 #include "src/loading/LoadingScene.h"
 #include "src/tips/RichTipsLayer.h"
@@ -33,7 +35,9 @@ namespace entry_test {
 
 class LocalServiceFixture : public ::testing::Test {
 protected:
-    LocalServiceFixture(int seed, const std::vector<std::string>& watched, double wallLimit)
+    // withTls: the service speaks TLS with a test certificate of its own (serverCertificate).
+    LocalServiceFixture(int seed, const std::vector<std::string>& watched, double wallLimit,
+                        bool withTls = false)
         : wallLimit_(wallLimit) {
         static bool registered = false;
         if (!registered) {
@@ -55,6 +59,12 @@ protected:
         // The service keeps the device's fake time, so its fight pacing follows the replay.
         serverNow = static_cast<int64_t>(app.epoch());
         serviceOptions.clock = [this] { return serverNow.load(); };
+        if (withTls) {
+            std::filesystem::create_directories(app.dataDir());
+            serverCertificate.emplace(app.dataDir(), "service");
+            serviceOptions.tlsCertificate = serverCertificate->certificate();
+            serviceOptions.tlsKey = serverCertificate->key();
+        }
         service = std::make_unique<mserver::Service>(serviceOptions);
         started = service->start();
 
@@ -207,6 +217,7 @@ protected:
     }
 
     engine::test::TestApp app;
+    std::optional<TestCertificate> serverCertificate;
     std::atomic<int64_t> serverNow{0};
     // As the service was started; a test that stops it starts the next one with them.
     mserver::Service::Options serviceOptions;

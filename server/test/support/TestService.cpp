@@ -16,7 +16,13 @@ TestService::TestService(std::filesystem::path configDir,
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dataDir_ = pattern;
     mserver::ServerLog::setQuiet(true);
-    startService();
+    try {
+        startService();
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+        throw;
+    }
 }
 
 TestService::~TestService() {
