@@ -27,15 +27,30 @@ bool isFontFile(const std::string& name) {
     return endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf");
 }
 
-// Byte length of the first `chars` UTF-8 characters.
-size_t bytesForChars(const std::string& s, int chars) {
-    size_t i = 0;
-    for (int c = 0; c < chars && i < s.size(); ++c) {
-        unsigned char b = s[i];
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        i = std::min(s.size(), i + len);
+// The character at s[i] and its length in bytes; an ill-formed byte reads as U+FFFD, one
+// byte long, as SDL_ttf draws it.
+std::pair<uint32_t, size_t> decode(std::string_view s, size_t i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const size_t len = b < 0x80         ? 1
+                       : (b >> 5) == 6  ? 2
+                       : (b >> 4) == 14 ? 3
+                       : (b >> 3) == 30 ? 4
+                                        : 0;
+    if (len == 1) return {b, 1};
+    if (len == 0 || i + len > s.size()) return {0xFFFD, 1};
+    uint32_t cp = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return {0xFFFD, 1};
+        cp = (cp << 6) | (c & 0x3F);
     }
-    return i;
+    return {cp, len};
+}
+
+uint64_t characters(std::string_view s) {
+    uint64_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
 }
 
 }  // namespace
@@ -53,6 +68,7 @@ void FontRasterizer::closeFonts() {
     for (auto& kv : fonts_)
         if (kv.second) TTF_CloseFont(kv.second);
     fonts_.clear();
+    advances_.clear();
 }
 
 std::string FontRasterizer::systemFont() {
@@ -145,19 +161,42 @@ FontRasterizer::Metrics FontRasterizer::metrics(const std::string& fontName, int
 int FontRasterizer::measure(const std::string& utf8, const std::string& fontName, int size) {
     TTF_Font* f = font(fontName, size, 0);
     if (!f || utf8.empty()) return 0;
+    glyphsMeasured_ += characters(utf8);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-size_t FontRasterizer::fit(const std::string& utf8, const std::string& fontName, int size,
+int FontRasterizer::advance(TTF_Font* f, uint32_t codepoint) {
+    auto& known = advances_[f];
+    if (auto it = known.find(codepoint); it != known.end()) return it->second;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(f, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+    known.emplace(codepoint, advance);
+    return advance;
+}
+
+size_t FontRasterizer::fit(std::string_view utf8, const std::string& fontName, int size,
                            int maxWidth) {
-    TTF_Font* f = font(fontName, size, 0);
     if (utf8.empty()) return 0;
-    int extent = 0, count = 0;
-    if (!f || TTF_MeasureUTF8(f, utf8.c_str(), std::max(maxWidth, 0), &extent, &count) != 0)
-        return utf8.size();
-    return std::max(bytesForChars(utf8, std::max(count, 1)), size_t(1));
+    TTF_Font* f = font(fontName, size, 0);
+    if (!f) return utf8.size();
+    const bool kerning = TTF_GetFontKerning(f) != 0;
+    int width = 0;
+    uint32_t previous = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto [codepoint, length] = decode(utf8, i);
+        ++glyphsMeasured_;
+        int step = advance(f, codepoint);
+        if (kerning && previous != 0)
+            step += TTF_GetFontKerningSizeGlyphs32(f, previous, codepoint);
+        if (i > 0 && width + step > std::max(maxWidth, 0)) break;
+        width += step;
+        previous = codepoint;
+        i += length;
+    }
+    return i;
 }
 
 std::optional<Image> FontRasterizer::renderLine(const std::string& utf8,

@@ -44,28 +44,30 @@ void trimSpaces(std::string& s) {
 }
 
 // Splits one paragraph into lines at most maxWidth wide: Latin words stay whole where a
-// space allows it, Chinese text breaks between any two characters.
-void wrapParagraph(const std::string& para, const std::string& font, int size, int maxWidth,
+// space allows it, Chinese text breaks between any two characters. Each line looks only at
+// the text it takes, so a long paragraph costs its length at any width.
+void wrapParagraph(std::string_view para, const std::string& font, int size, int maxWidth,
                    std::vector<std::string>& out) {
     FontRasterizer& fr = FontRasterizer::instance();
-    std::string rest = para;
-    while (!rest.empty()) {
+    size_t pos = 0;
+    while (pos < para.size()) {
+        std::string_view rest = para.substr(pos);
         size_t n = fr.fit(rest, font, size, maxWidth);
         if (n >= rest.size()) {
-            out.push_back(rest);
+            out.emplace_back(rest);
             return;
         }
         size_t cut = n;
         if (isWordByte(rest[n]) && isWordByte(rest[n - 1])) {
             size_t space = rest.rfind(' ', n - 1);
-            if (space != std::string::npos && space > 0) cut = space;
+            if (space != std::string_view::npos && space > 0) cut = space;
         }
-        std::string line = rest.substr(0, cut);
+        std::string line(rest.substr(0, cut));
         trimSpaces(line);
-        out.push_back(line);
+        out.push_back(std::move(line));
         size_t next = cut;
         while (next < rest.size() && rest[next] == ' ') ++next;
-        rest.erase(0, next);
+        pos += next;
     }
 }
 

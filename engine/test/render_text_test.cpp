@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/FileUtils.h"
+#include "engine/platform/FontRasterizer.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelAtlas.h"
@@ -74,6 +75,21 @@ TEST_F(RenderText, LabelsMeasureWithTheFontAndWrapInTheirBox) {
     EXPECT_NEAR(l->getContentSize().width, TextRenderer::measure("12345", "", 20).width, 0.01);
     l->enableOutline(Color4B(0, 0, 0, 255), 2);
     EXPECT_NEAR(l->getContentSize().width, TextRenderer::measure("12345", "", 20).width + 4, 0.01);
+}
+
+TEST_F(RenderText, WrappingALongTextCostsItsLengthAtEveryWidth) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "公告内容";
+    for (float width : {1.f, 30.f, 500.f}) {
+        TextStyle style;
+        style.fontSize = 20;
+        style.dimensions = Size(width, 0);
+        const uint64_t before = FontRasterizer::instance().glyphsMeasured();
+        TextLayout lay = TextRenderer::layout(text, style);
+        const uint64_t measured = FontRasterizer::instance().glyphsMeasured() - before;
+        EXPECT_GT(lay.lines.size(), 1u) << width;
+        EXPECT_LE(measured, 4u * 16000u) << width;
+    }
 }
 
 TEST_F(RenderText, DrawnTextIsRasterizedOnlyWhenItChanges) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/platform/FontRasterizer.h"
 #include "engine/platform/TextInput.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/RichText.h"
@@ -200,6 +201,56 @@ TEST_F(UiTextTest, RichTextTellsWhichRunIsUnderATouch) {
     r->setElementTouchedCallback([&tags](RichText*, size_t, int tag) { tags.push_back(tag); });
     app_.touchAt(Vec2(100 + w0 + w1 / 2, mid));
     EXPECT_EQ(tags, (std::vector<int>{11}));
+}
+
+// Glyphs the font was asked to measure while fn ran.
+template <class Fn>
+uint64_t glyphsMeasuredBy(Fn&& fn) {
+    const uint64_t before = FontRasterizer::instance().glyphsMeasured();
+    fn();
+    return FontRasterizer::instance().glyphsMeasured() - before;
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST_F(UiTextTest, RichTextLayoutCostsItsLengthAtEveryWidth) {
+    // 16 k characters: Chinese without spaces, Latin words, and one word with no space at all.
+    const std::string chinese = repeated("公告内容", 4000);
+    const std::string words = repeated("alpha beta ", 1455);
+    const std::string oneWord = std::string(16000, 'w');
+    for (const std::string* text : {&chinese, &words, &oneWord}) {
+        const uint64_t length = utf8::count(*text);
+        for (float width : {1.f, 7.f, 60.f, 400.f}) {
+            RefPtr<RichText> r = RichText::create();
+            size_t lines = 0;
+            uint64_t measured = glyphsMeasuredBy([&] {
+                r->ignoreContentAdaptWithSize(false);
+                r->setContentSize(Size(width, 100));
+                r->pushBackElement(run(*text, 1));
+                lines = r->getLineCount();
+            });
+            EXPECT_GT(lines, 1u) << width;
+            EXPECT_LE(measured, 6 * length) << "width " << width << ", " << lines << " lines";
+        }
+    }
+}
+
+TEST_F(UiTextTest, RichTextOfManyRunsMeasuresEachRunOnce) {
+    RefPtr<RichText> r = RichText::create();
+    uint64_t length = 0;
+    uint64_t measured = glyphsMeasuredBy([&] {
+        for (int i = 0; i < 60; ++i) {
+            RichElement e = run(repeated("伤害", 200), i);
+            length += utf8::count(e.text);
+            r->pushBackElement(e);
+        }
+        r->getNaturalSize();
+    });
+    EXPECT_LE(measured, 2 * length);
 }
 
 }  // namespace

@@ -21,10 +21,31 @@ bool isWordByte(char c) {
            c == '\'' || c == '-';
 }
 
-float runWidth(const std::string& text, const RichElement& e) {
+float runWidth(std::string_view text, const RichElement& e) {
     if (text.empty()) return 0;
-    return TextRenderer::measure(text, e.fontName, e.fontSize).width +
+    return TextRenderer::measure(std::string(text), e.fontName, e.fontSize).width +
            2.f * std::max(0, e.outlineSize);
+}
+
+size_t firstCharLength(std::string_view text) {
+    const unsigned char b = static_cast<unsigned char>(text[0]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    return std::min(len, text.size());
+}
+
+// The paragraphs of a run: its text split at "\n", each without a trailing "\r".
+std::vector<std::string_view> paragraphsOf(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string_view para = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+        out.push_back(para);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
 }
 
 float runHeight(const RichElement& e) {
@@ -49,24 +70,30 @@ void RichText::markDirty() {
 }
 
 void RichText::pushBackElement(const RichElement& element) {
-    elements_.push_back(element);
-    markDirty();
+    insertElement(element, elements_.size());
 }
 
 void RichText::insertElement(const RichElement& element, size_t index) {
     index = std::min(index, elements_.size());
     elements_.insert(elements_.begin() + static_cast<long>(index), element);
+    // Each paragraph is measured once, when its run comes; every later layout reuses it.
+    std::vector<float> widths;
+    for (std::string_view para : paragraphsOf(element.text))
+        widths.push_back(runWidth(para, element));
+    naturalWidths_.insert(naturalWidths_.begin() + static_cast<long>(index), std::move(widths));
     markDirty();
 }
 
 void RichText::removeElement(size_t index) {
     if (index >= elements_.size()) return;
     elements_.erase(elements_.begin() + static_cast<long>(index));
+    naturalWidths_.erase(naturalWidths_.begin() + static_cast<long>(index));
     markDirty();
 }
 
 void RichText::removeAllElements() {
     elements_.clear();
+    naturalWidths_.clear();
     markDirty();
 }
 
@@ -110,7 +137,8 @@ void RichText::formatText() {
 
 // Lays the runs out in lines no wider than maxWidth, with the top of the first line at
 // y = 0 and lines going down (negative y). Latin words are kept whole where a space allows
-// it; Chinese text breaks between any two characters.
+// it; Chinese text breaks between any two characters. Each line looks only at the text it
+// takes (and a character more), so a long text costs its length at any width.
 void RichText::layoutRuns(float maxWidth) {
     segments_.clear();
     lines_ = 0;
@@ -137,38 +165,41 @@ void RichText::layoutRuns(float maxWidth) {
         x = 0;
         ++lines_;
     };
-    auto add = [&](size_t idx, const std::string& text, float w, float h) {
+    auto add = [&](size_t idx, std::string_view text, float w, float h) {
         Segment s;
         s.element = idx;
-        s.text = text;
+        s.text = std::string(text);
         s.box = Rect(x, 0, w, h);
         line.push_back({std::move(s), h});
         x += w;
     };
+    const bool unbounded = std::isinf(maxWidth);
 
     for (size_t idx = 0; idx < elements_.size(); ++idx) {
         const RichElement& e = elements_[idx];
         float h = runHeight(e);
         lastHeight = h;
         int outline = std::max(0, e.outlineSize);
-        size_t start = 0;
-        bool firstPara = true;
-        while (start <= e.text.size()) {
-            size_t nl = e.text.find('\n', start);
-            std::string rest = e.text.substr(start, nl == std::string::npos ? nl : nl - start);
-            if (!rest.empty() && rest.back() == '\r') rest.pop_back();
-            if (!firstPara) endLine();
-            firstPara = false;
-            while (!rest.empty()) {
-                float w = runWidth(rest, e);
+        const int px = pixelSize(e.fontSize);
+        const std::vector<std::string_view> paragraphs = paragraphsOf(e.text);
+        for (size_t p = 0; p < paragraphs.size(); ++p) {
+            if (p > 0) endLine();
+            std::string_view para = paragraphs[p];
+            if (unbounded) {
+                if (!para.empty()) add(idx, para, naturalWidths_[idx][p], h);
+                continue;
+            }
+            size_t pos = 0;
+            while (pos < para.size()) {
+                std::string_view rest = para.substr(pos);
                 float room = maxWidth - x;
-                if (w <= room) {
-                    add(idx, rest, w, h);
+                int fitWidth = int(std::floor(room)) - 2 * outline;
+                size_t n = fr.fit(rest, e.fontName, px, std::max(fitWidth, 0));
+                if (n >= rest.size() && (x == 0 || fitWidth > 0)) {
+                    add(idx, rest, runWidth(rest, e), h);
                     break;
                 }
-                int fitWidth = int(std::floor(room)) - 2 * outline;
-                size_t n = fr.fit(rest, e.fontName, pixelSize(e.fontSize), std::max(fitWidth, 0));
-                size_t first = std::max<size_t>(utf8::charLength(rest, 0), 1);
+                size_t first = firstCharLength(rest);
                 if (x > 0 && (fitWidth <= 0 || runWidth(rest.substr(0, first), e) > room)) {
                     endLine();
                     continue;
@@ -176,7 +207,7 @@ void RichText::layoutRuns(float maxWidth) {
                 size_t cut = std::min(n, rest.size());
                 if (cut < rest.size() && isWordByte(rest[cut]) && isWordByte(rest[cut - 1])) {
                     size_t space = rest.rfind(' ', cut - 1);
-                    if (space != std::string::npos && space > 0) {
+                    if (space != std::string_view::npos && space > 0) {
                         cut = space;
                     } else if (x > 0) {
                         // The word may fit whole on a line of its own.
@@ -184,16 +215,14 @@ void RichText::layoutRuns(float maxWidth) {
                         continue;
                     }
                 }
-                std::string piece = rest.substr(0, cut);
-                while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+                std::string_view piece = rest.substr(0, cut);
+                while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
                 if (!piece.empty()) add(idx, piece, runWidth(piece, e), h);
                 endLine();
                 size_t next = cut;
                 while (next < rest.size() && rest[next] == ' ') ++next;
-                rest.erase(0, next);
+                pos += next;
             }
-            if (nl == std::string::npos) break;
-            start = nl + 1;
         }
     }
     if (!line.empty() || lines_ == 0) {

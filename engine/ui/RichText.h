@@ -76,6 +76,8 @@ private:
     void layoutRuns(float maxWidth);
 
     std::vector<RichElement> elements_;
+    // Per run, the one-line width of each of its paragraphs.
+    std::vector<std::vector<float>> naturalWidths_;
     std::vector<Segment> segments_;
     bool adapt_ = true;
     bool dirty_ = true;

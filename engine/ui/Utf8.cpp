@@ -69,6 +69,10 @@ size_t prefixWithin(const std::string& s, size_t maxBytes) {
     return i;
 }
 
+void cutTo(std::string& s, size_t maxBytes) {
+    if (s.size() > maxBytes) s.resize(prefixWithin(s, maxBytes));
+}
+
 void popBack(std::string& s) {
     if (s.empty()) return;
     size_t i = s.size() - 1;

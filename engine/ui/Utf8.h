@@ -14,6 +14,8 @@ std::string sanitize(const std::string& s);
 size_t count(const std::string& s);
 // Bytes of the longest whole-character prefix of at most maxBytes bytes.
 size_t prefixWithin(const std::string& s, size_t maxBytes);
+// Cuts s to that prefix; what is past the cap is dropped before anyone lays the text out.
+void cutTo(std::string& s, size_t maxBytes);
 // Removes the last character (nothing for an empty text).
 void popBack(std::string& s);
 

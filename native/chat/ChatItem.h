@@ -3,12 +3,18 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/Utf8.h"
 #include "native/store/JsonRead.h"
 
 namespace mora {
 
 class ChatItem : public engine::Ref {
 public:
+    // A chat line from the server may be of any length; its parts are cut to these caps
+    // before any screen lays them out (the service itself keeps messages to 120 bytes).
+    static constexpr size_t kMaxNameBytes = 64;
+    static constexpr size_t kMaxMsgBytes = 512;
+
     static engine::RefPtr<ChatItem> fromJson(const Json& value) {
         if (!value.is_object()) return nullptr;
         engine::RefPtr<ChatItem> c(new ChatItem());
@@ -18,7 +24,10 @@ public:
                   JsonRead::field(value, "senderVipLevel", c->senderVipLevel_) &&
                   JsonRead::field(value, "msg", c->msg_) &&
                   JsonRead::field(value, "time", c->time_);
-        return ok ? c : nullptr;
+        if (!ok) return nullptr;
+        engine::ui::utf8::cutTo(c->name_, kMaxNameBytes);
+        engine::ui::utf8::cutTo(c->msg_, kMaxMsgBytes);
+        return c;
     }
 
     // 0 none, 1 public notice, 2 world, 3 system.

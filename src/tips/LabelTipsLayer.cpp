@@ -5,6 +5,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 namespace mora {
 
@@ -19,7 +20,9 @@ void LabelTipsLayer::showLabel(const std::string& msg, std::optional<engine::Col
         label->runAction(engine::MoveBy::create(0.2f, engine::Vec2(0, style_.pushUp)));
     }
 
-    auto label = engine::ui::Text::create(msg, "", style_.fontSize);
+    std::string text = msg;
+    engine::ui::utf8::cutTo(text, kMaxTextBytes);
+    auto label = engine::ui::Text::create(text, "", style_.fontSize);
     label->setTextColor(engine::Color4B(color.value_or(style_.defaultColor)));
     label->setScale(1.5f);
     const engine::Size area = getContentSize();

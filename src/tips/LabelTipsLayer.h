@@ -12,6 +12,9 @@ namespace mora {
 
 class LabelTipsLayer : public engine::Layer {
 public:
+    // One line of a toast; a longer text is cut before it is laid out.
+    static constexpr size_t kMaxTextBytes = 256;
+
     size_t labelCount() const { return getChildrenCount(); }
 
 protected:

@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/Utf8.h"
 #include "src/moraDefine.h"
 #include "src/tips/CurrentLayer.h"
 
@@ -76,7 +77,16 @@ void RichTipsLayer::showTips(int tipsType, const PieceList& msg) {
     enqueue(tipsType, runsFor(msg));
 }
 
-void RichTipsLayer::enqueue(int tipsType, const std::vector<TipsRun>& runs) {
+void RichTipsLayer::enqueue(int tipsType, std::vector<TipsRun> runs) {
+    size_t left = kMaxTextBytes;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].text.size() >= left) {
+            engine::ui::utf8::cutTo(runs[i].text, left);
+            runs.resize(i + 1);
+            break;
+        }
+        left -= runs[i].text.size();
+    }
     // A kind of our own making that has no box is drawn as a system toast.
     if (!tipsBoxSize.find(tipsType)) tipsType = tipsType::System;
     const engine::Size boxSize = *tipsBoxSize.find(tipsType);

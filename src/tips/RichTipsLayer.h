@@ -17,6 +17,9 @@ class RichTipsLayer : public engine::Layer {
 public:
     static constexpr int kZOrder = 102;
     static constexpr float kFontSize = 24;
+    // A toast's text is cut to this many bytes before it is laid out: past it, a text from
+    // the server would only wrap out of the box.
+    static constexpr size_t kMaxTextBytes = 512;
 
     // A new layer, which becomes the current one.
     static engine::RefPtr<RichTipsLayer> create();
@@ -43,7 +46,7 @@ protected:
     RichTipsLayer();
 
 private:
-    void enqueue(int tipsType, const std::vector<TipsRun>& runs);
+    void enqueue(int tipsType, std::vector<TipsRun> runs);
     void showNext();
 
     static constexpr double kWait = 0.4, kCycle = 0.85;

@@ -11,8 +11,9 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "native/store/GlobalData.h"
+#include "engine/ui/Utf8.h"
 #include "native/login/ReadFileStringManager.h"
+#include "native/store/GlobalData.h"
 #include "src/moraDefine.h"
 #include "src/update/AnnouncementOfSdk.h"
 
@@ -164,8 +165,9 @@ void AnnounceLayer::createLayerMenu() {
     tabs_ = seek<engine::ui::ListView>("Announce_List");
     onClick("Close_Button", [this] { close(); });
 
-    const GlobalData* store = GlobalData::getInstance();
-    const std::vector<Block> parsed = parseBlocks(store->getAnnoucement());
+    std::string text = GlobalData::getInstance()->getAnnoucement();
+    engine::ui::utf8::cutTo(text, kMaxTextBytes);
+    const std::vector<Block> parsed = parseBlocks(text);
     const float boxWidth = std::max(1.f, content_->getContentSize().width - kFontSize);
     for (const Block& block : parsed) {
         ShownBlock shown{block.title, {}};

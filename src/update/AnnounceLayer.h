@@ -33,6 +33,8 @@ public:
     static constexpr float kLineGap = 5;
     // A line colours at most this many tags; the rest of it shows as it was written.
     static constexpr int kMaxTags = 31;
+    // The board shows at most this much of the text; the rest is cut before it is laid out.
+    static constexpr size_t kMaxTextBytes = 32 * 1024;
 
     struct Run {
         std::string text;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/FontRasterizer.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
@@ -242,6 +243,28 @@ TEST_F(ToastFixture, MessageInfoIsShownAsItCame) {
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(elements[0].text, text);
     EXPECT_EQ(elements[0].color, engine::Color3B::white());
+}
+
+TEST_F(ToastFixture, AHugeTextFromTheServerIsCutBeforeItIsLaidOut) {
+    mora::MessageInfo::registerEventListener();
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "{R=[";
+    mora::GlobalData::getInstance()->setMessage("Message_Info", text);
+    const uint64_t before = engine::FontRasterizer::instance().glyphsMeasured();
+    app.director()->getEventDispatcher().dispatchCustom("Message_Info");
+    mora::showRichTips(mora::tipsType::System, mora::PieceList{text, "{o=[12]}", text});
+    mora::showSystemTips(text);
+    const uint64_t measured = engine::FontRasterizer::instance().glyphsMeasured() - before;
+
+    ASSERT_EQ(boxes().size(), 2u);
+    for (auto* box : boxes()) {
+        const std::string shown = wholeText(box);
+        EXPECT_EQ(shown.size(), mora::RichTipsLayer::kMaxTextBytes);
+        EXPECT_EQ(shown, text.substr(0, shown.size()));
+    }
+    ASSERT_EQ(labels(system.get()).size(), 1u);
+    EXPECT_EQ(labels(system.get())[0]->getString().size(), mora::LabelTipsLayer::kMaxTextBytes);
+    EXPECT_LE(measured, 20u * mora::RichTipsLayer::kMaxTextBytes);
 }
 
 TEST(ReceivedTips, NameIsARunOfItsOwn) {

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/platform/FontRasterizer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "engine/ui/WidgetLookup.h"
 #include "src/moraDefine.h"
 #include "src/update/AnnounceLayer.h"
@@ -275,6 +277,25 @@ TEST_F(AnnounceFixture, ALongLineWrapsAndALongTitleGetsItsBox) {
 
     auto* title = engine::ui::seek<engine::ui::Text>(tabFace(1), "Title_Label");
     EXPECT_EQ(title->getTextAreaSize(), engine::Size(110, 70));
+}
+
+TEST_F(AnnounceFixture, AHugeOneLineTextIsCutAndLaidOutInItsLength) {
+    // 256 KiB in one line, as a hostile host might serve it.
+    const std::string line = repeat("公告", 256 * 1024 / 6);
+    const std::string text = "#{t=[长]}\r\n" + line + "\r\n#";
+    const uint64_t length = engine::ui::utf8::count(text);
+    const uint64_t before = engine::FontRasterizer::instance().glyphsMeasured();
+    openBoard(text);
+    const uint64_t measured = engine::FontRasterizer::instance().glyphsMeasured() - before;
+    EXPECT_LE(measured, 2 * length);
+
+    auto lines = shownLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->getElements().size(), 1u);
+    const std::string& shown = lines[0]->getElements()[0].text;
+    EXPECT_LT(shown.size(), AnnounceLayer::kMaxTextBytes);
+    EXPECT_EQ(shown, line.substr(0, shown.size()));
+    EXPECT_GT(lines[0]->getLineCount(), 1u);
 }
 
 TEST_F(AnnounceFixture, ClosingFreesTheBoardAndOpeningAgainBuildsItAnew) {
