@@ -216,6 +216,11 @@ bool AssetsManager::update() {
         std::string sigUrl = signatureUrlFor(job->versionFileUrl);
         HttpResult sig = HttpClient::getInstance()->fetch(
             sigUrl, job->options(job->checkTimeout, kMaxSignatureFileBytes), job->cancel.get());
+        // A signature is 64 bytes written as hex; a file over the limit is no signature,
+        // whatever the network did.
+        if (sig.kind == HttpError::TooLarge) {
+            return fail(ErrorCode::Signature, sigUrl + ": longer than a signature");
+        }
         if (!sig.completed()) return fail(ErrorCode::Network, sigUrl + ": " + sig.error);
         unsigned char signature[crypto_sign_BYTES];
         if (!sig.isSuccessStatus() || !decodeHex(sig.body, signature, sizeof signature)) {

@@ -187,16 +187,29 @@ PackageInstaller::Result PackageInstaller::install(std::string_view zipBytes,
     std::vector<Entry> entries;
     uint64_t unpacked = 0;
     zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0) return fail(Status::BadArchive, zip_strerror(za.get()));
+    if (static_cast<uint64_t>(count) > maxEntries_) {
+        return fail(Status::TooLarge, "package holds " + std::to_string(count) + " entries");
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        if (zip_stat_index(za.get(), index, ZIP_FL_ENC_RAW, &st) != 0 ||
             !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
             return fail(Status::BadArchive, zip_strerror(za.get()));
         }
-        std::string name = st.name;
-        if (!isSafeEntryName(name)) return fail(Status::UnsafeEntry, "refused entry " + name);
+        const std::string raw = st.name;
+        const char* decoded = zip_get_name(za.get(), index, 0);
+        if (!isSafeEntryName(raw) || !decoded || !isSafeEntryName(decoded)) {
+            std::string shown = raw;
+            for (char& c : shown) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+            }
+            return fail(Status::UnsafeEntry, "refused entry " + shown);
+        }
+        std::string name = decoded;
         bool directory = name.back() == '/';
-        if (isSpecialFile(za.get(), static_cast<zip_uint64_t>(i), directory)) {
+        if (isSpecialFile(za.get(), index, directory)) {
             return fail(Status::UnsafeEntry, "refused link or special file " + name);
         }
         if (directory && name.back() == '/') name.pop_back();
@@ -205,7 +218,7 @@ PackageInstaller::Result PackageInstaller::install(std::string_view zipBytes,
             if (unpacked > maxUnpackedBytes_)
                 return fail(Status::TooLarge, "package unpacks too large");
         }
-        entries.push_back({static_cast<zip_uint64_t>(i), name, st.size, directory});
+        entries.push_back({index, name, st.size, directory});
     }
 
     const fs::path root(storageDir_);

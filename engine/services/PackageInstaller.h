@@ -27,17 +27,23 @@ public:
     explicit PackageInstaller(std::string storageDir);
 
     void setMaxUnpackedBytes(uint64_t bytes) { maxUnpackedBytes_ = bytes; }
+    void setMaxEntries(uint64_t entries) { maxEntries_ = entries; }
     // commit runs after every file is in place; returning false rolls the install back.
     Result install(std::string_view zipBytes, const std::function<bool()>& commit,
                    const std::atomic<bool>* cancel = nullptr);
 
     // A relative path of plain components: no absolute path, no drive letter, no "." or
-    // "..", no empty component, no backslash or control character, nothing reserved.
+    // "..", no empty component, no backslash or control character, nothing reserved. The
+    // installer asks it of an entry's name as stored (before libzip decodes a name that is
+    // not UTF-8 as code page 437, which turns control bytes into printable characters) and
+    // again of the decoded name it unpacks to.
     static bool isSafeEntryName(std::string_view name);
 
 private:
     std::string storageDir_;
     uint64_t maxUnpackedBytes_ = 1024ull * 1024 * 1024;
+    // A content update of the whole game is a few thousand files.
+    uint64_t maxEntries_ = 10000;
 };
 
 }  // namespace engine

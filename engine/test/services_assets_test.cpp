@@ -205,6 +205,26 @@ TEST_F(AssetsManagerTest, AFailedPackageLeavesTheInstalledContentAsItWas) {
          Code::Signature},
         {"signature not hex", [&] { publish("1.0.06", good(), std::string(128, 'z')); },
          Code::Signature},
+        {"signature file over a kilobyte",
+         [&] {
+             std::string p = good();
+             publish("1.0.06", p, signer.signHex(p) + std::string(2000, ' '));
+         },
+         Code::Signature},
+        // Not UTF-8, so libzip would decode the name as code page 437 and turn the control
+        // byte into a printable character; the stored bytes are what is judged.
+        {"control byte in a name that is not UTF-8",
+         [&] {
+             publish("1.0.06", zip({{"res/a.txt", "two"}, {"res/\x01\xff.txt", "x"}}));
+         },
+         Code::Unzip},
+        {"more entries than a content package holds",
+         [&] {
+             std::vector<ZipEntry> many;
+             for (int i = 0; i <= 10000; ++i) many.push_back({"res/" + std::to_string(i), "x"});
+             publish("1.0.06", zip(many));
+         },
+         Code::Unzip},
         {"entry climbing out",
          [&] {
              publish("1.0.06", zip({{"res/a.txt", "two"}, {"../x", "out"}}));
@@ -408,9 +428,9 @@ TEST(PackageInstallerNames, OnlyPlainRelativePathsAreAccepted) {
                            "a..b/c", ".hidden"}) {
         EXPECT_TRUE(PackageInstaller::isSafeEntryName(ok)) << ok;
     }
-    for (const char* bad :
-         {"", "/abs", "../x", "a/../../x", "a/..", "..", "./a", "a/./b", "a//b", "C:/x", "c:x",
-          "a\\..\\x", "res\\a", "a\nb", ".mora-installed-version", ".mora-staging/a"}) {
+    for (const char* bad : {"", "/abs", "../x", "a/../../x", "a/..", "..", "./a", "a/./b", "a//b",
+                            "C:/x", "c:x", "a\\..\\x", "res\\a", "a\nb", "res/\x01\xff.png",
+                            "a\x7f", ".mora-installed-version", ".mora-staging/a"}) {
         EXPECT_FALSE(PackageInstaller::isSafeEntryName(bad)) << bad;
     }
 }
