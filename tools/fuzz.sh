@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMORA_FUZZ=ON -DMORA_BENCH=OFF
+# Every library is built with coverage instrumentation, so targets that link one explore it.
+instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DMORA_FUZZ=ON -DMORA_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$instrument" -DCMAKE_C_FLAGS="$instrument"
 targets=$(find fuzz -maxdepth 1 -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 cmake --build "$build" -j "$(nproc)" --target $targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
