@@ -94,6 +94,11 @@ Transport& ServerConnection::ensureTransport() {
 }
 
 void ServerConnection::connect(const std::string& addr) {
+    // Asked again for the link it is on or opening (a second tap on the enter button): it
+    // stays, so both taps' requests go out on one link, in order, and the entry ticket the
+    // first spent is not needed by a fresh link.
+    if (addr == lastAddr_ && (control_->state == State::Up || control_->state == State::Connecting))
+        return;
     lastAddr_ = addr;
     control_->lossReported = false;
     control_->reconnectUsed = false;

@@ -28,6 +28,8 @@ public:
     void setTransport(std::unique_ptr<Transport> transport);
     Transport* transport() const { return transport_.get(); }
 
+    // Opens a link to "host:port"; keeps the current one when it is up (or opening) to the
+    // same address.
     void connect(const std::string& addr);
     void disconnect();
     // False when the line was dropped.

@@ -57,10 +57,14 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         reply(connection, answer.error(eREC_AreaNotExist));
         return;
     }
-    // The user id alone proves nothing: only a live ticket of that user's login admits it.
+    // The user id alone proves nothing: only a live ticket of that user's login admits it,
+    // unless this connection has already entered as that user.
+    const bool again = connection->userId == *userId;
     auto ticket = request.args.find("ticket");
-    if (ticket == request.args.end() || !ticket->is_string() ||
-        !ctx_.sessions.admits(ticket->get_ref<const std::string&>(), *userId, ctx_.clock())) {
+    const bool ticketed =
+        ticket != request.args.end() && ticket->is_string() &&
+        ctx_.sessions.admits(ticket->get_ref<const std::string&>(), *userId, ctx_.clock());
+    if (!again && !ticketed) {
         reply(connection, answer.error(eREC_LogInAgain));
         return;
     }
@@ -72,7 +76,7 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
         reply(connection, answer.error(eREC_ServerUserFull));
         return;
     }
-    ctx_.sessions.spend(ticket->get_ref<const std::string&>());
+    if (ticketed) ctx_.sessions.spend(ticket->get_ref<const std::string&>());
     const bool stillPlayed = ctx_.sessions.playedElsewhere(*userId, *connection) ||
                              (connection->userId == *userId && connection->roleId != 0);
     if (connection->userId != 0 && connection->userId != *userId) {

@@ -12,10 +12,11 @@ struct NetLimits {
     // this, however slowly its bytes trickle in.
     std::chrono::milliseconds lineDeadline{10000};
     // A connection is closed after this long without a request while it has neither logged
-    // in nor entered a game server...
-    std::chrono::milliseconds freshIdle{60000};
-    // ...and after this long once it has (the hub asks for chat every 5 s).
-    std::chrono::milliseconds signedInIdle{300000};
+    // in nor entered a game server (room for a player filling in the registration)...
+    std::chrono::milliseconds freshIdle{120000};
+    // ...and after this long once it has: the hub asks for chat every 5 s, the login scene
+    // logs in again every minute, role creation may take its time.
+    std::chrono::milliseconds signedInIdle{600000};
     // Open connections of one address across the login and game ports.
     size_t perAddress = 32;
 };

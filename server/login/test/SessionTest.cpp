@@ -100,6 +100,9 @@ TEST(Session, OnlyALiveTicketOfTheUserEntersAndOnlyOnce) {
     }
     EXPECT_FALSE(playing.takePush(100ms));
     EXPECT_EQ(TestClient::eventNames(playing.call("getRandName")), Events{"Get_Rand_Name"});
+    // The connection that entered may enter again (a second tap): it proved the user already.
+    EXPECT_EQ(TestClient::eventNames(playing.call("enter", TestClient::enterArgs(victim))),
+              Events{"Create_Role"});
 }
 
 TEST(Session, TicketsExpireUnused) {

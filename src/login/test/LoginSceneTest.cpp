@@ -334,6 +334,11 @@ TEST_F(LoginFixture, OtherChannelsLogInThroughTheSdkAndTheLoginButtonFollowsTheS
     ASSERT_EQ(server.requestsOf("enter").size(), 1u);
     EXPECT_EQ(server.lastRequest("enter")->args, (Json{{"serverId", 2}, {"userId", 31}}));
     EXPECT_EQ(server.openedAddresses().back(), "127.0.0.1:9202");
+    // A second tap before the answer enters again on the same link.
+    const size_t opened = server.openedAddresses().size();
+    ASSERT_TRUE(app.tap("Login_Button"));
+    EXPECT_EQ(server.requestsOf("enter").size(), 2u);
+    EXPECT_EQ(server.openedAddresses().size(), opened);
 
     // The channel login repeats every minute, also after it succeeded.
     const size_t sdkLogins = server.requestsOf("sdkLogin").size();
