@@ -75,26 +75,15 @@ TEST(Storage, GameServerKeepsItsOpeningTime) {
 
 TEST(Storage, RankingBoardsAreReadThroughAnIndexWithoutSorting) {
     TempDir dir;
-    const auto file = dir.path / "s.sqlite3";
-    { mserver::Storage storage(file); }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    mserver::Storage storage(dir.path / "s.sqlite3");
     for (auto order :
          {mserver::RoleOrder::Level, mserver::RoleOrder::Power, mserver::RoleOrder::Arena}) {
-        const std::string sql =
-            std::string("EXPLAIN QUERY PLAN ") + mserver::Storage::topRolesQuery(order);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-        sqlite3_bind_int(st, 1, 1);
-        sqlite3_bind_int(st, 2, 20);
+        auto st = storage.database().prepare(std::string("EXPLAIN QUERY PLAN ") +
+                                             mserver::Storage::topRolesQuery(order));
+        st.bind(1, 1).bind(2, 20);
         std::string plan;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            plan += "\n";
-        }
-        sqlite3_finalize(st);
+        while (st.step()) plan += st.columnText(3) + "\n";
         EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
     }
-    sqlite3_close(db);
 }
