@@ -209,12 +209,11 @@ protected:
         const int bagBefore = store()->getEquipItemCount();
         json answer =
             boss ? deliver(fights_->bossFight(
-                       &session_, roleId_,
+                       roleId_,
                        request("package",
                                {{"role_id", roleId_}, {"map_id", mapIndex + 1}, {"type", 0}}, 104)))
                  : deliver(fights_->mapFight(
-                       &session_, roleId_,
-                       request("setBattle", {{"mapType", 0}, {"mapIndex", mapIndex}})));
+                       roleId_, request("setBattle", {{"mapType", 0}, {"mapIndex", mapIndex}})));
         ASSERT_TRUE(has(answer, "battle")) << answer.dump();
         ++fought_;
         if (has(answer, "offline")) {
@@ -246,10 +245,10 @@ protected:
         offlineGold_ = role()->getGold();
         offlineBag_ = static_cast<int>(json::parse(row().state).at("equipBag").size());
         offlineLevel_ = role()->getLevel();
-        fights_->left(&session_, roleId_);
+        fights_->left(roleId_);
         now_ += seconds;
         mserver::RoleRow r = row();
-        fights_->entered(r);
+        fights_->entered(r, true);
         load();
         offlineGold_ = role()->getGold() - offlineGold_;
         offlineBag_ =
@@ -453,7 +452,6 @@ protected:
     engine::test::TestApp app;
     int64_t now_ = 1717200000;
     int64_t seq_ = 0;
-    int session_ = 0;
     std::unique_ptr<mserver::GameConfig> config_;
     std::unique_ptr<mserver::BattleTables> tables_;
     std::unique_ptr<mserver::Storage> storage_;
