@@ -34,6 +34,7 @@ TestService::~TestService() {
 void TestService::startService() {
     mserver::Service::Options options;
     options.dataDir = dataDir_;
+    if (!configDir_.empty()) options.configDir = configDir_;
     options.lookupPort = 0;
     options.loginPort = 0;
     options.gamePorts = {0, 0};

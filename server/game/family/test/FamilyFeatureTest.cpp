@@ -40,10 +40,10 @@ protected:
     }
     void enter(Player& p) {
         TestClient login(ts.service().loginPort());
-        auto userId = TestClient::change(ts.loginAs(login, p.name), "userId");
+        auto loggedIn = ts.loginAs(login, p.name);
         p.game = std::make_unique<TestClient>(
             ts.service().gamePorts()[static_cast<size_t>(p.serverId - 1)]);
-        p.game->call("enter", {{"serverId", p.serverId}, {"userId", userId}});
+        p.game->call("enter", TestClient::enterArgs(loggedIn, p.serverId));
     }
     // Sets level and gems of roles (and runs more SQL) while the service is down; then every
     // player enters again.
