@@ -110,7 +110,11 @@ TEST(ConnectionLimits, IdleConnectionsAreClosedWhileAPlayerLogsIn) {
 }
 
 TEST(ConnectionLimits, ARequestLineMustArriveWholeWithinItsDeadline) {
-    TestService ts(shortLimits);
+    // Idle limits far away, so only the line's deadline can close the connection.
+    TestService ts([](mserver::Service::Options& o) {
+        shortLimits(o);
+        o.net.freshIdle = 30s;
+    });
     Trickle slow(ts.service().loginPort());
     const std::string line =
         R"({"op":"login","seq":1,"args":{"username":"slowpoke","password":"secret1"}})"
