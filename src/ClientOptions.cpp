@@ -4,6 +4,8 @@
 
 #include "engine/services/AssetsManager.h"
 #include "engine/services/Device.h"
+#include "engine/services/HttpClient.h"
+#include "native/net/ServerTrust.h"
 #include "native/store/JsonRead.h"
 #include "src/config.h"
 
@@ -57,6 +59,9 @@ std::string ClientOptions::helpText(const std::string& program, const std::strin
         {config::kUpdateHostKey, "update host's base address (default: the lookup host)"},
         {engine::AssetsManager::kPublicKeySetting,
          "Ed25519 key (hex) update packages must be signed with"},
+        {engine::HttpClient::kCertificateSetting,
+         "PEM file of the one certificate to trust for the servers"},
+        {ServerTrust::kTlsSetting, "\"always\": TLS to loopback too (else outside it only)"},
         {"sdk_channel", "distribution channel number (default 0: own accounts)"},
         {"sdk_name", "channel name (default \"Test\"), picks the announcement file"},
         {engine::Device::kPlatformSetting, "\"ios\" or \"android\": act as that platform"},
