@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "server/storage/Database.h"
 #include "server/test/support/TestService.h"
 
 using namespace std::chrono_literals;
@@ -160,4 +161,29 @@ TEST(ConnectionLimits, OneAddressHoldsOnlyItsShareOfConnections) {
     EXPECT_EQ(TestClient::eventNames(
                   again->call("registerAccount", {{"username", "again"}, {"password", "secret1"}})),
               Events{"Register_Success"});
+}
+
+TEST(ConnectionLimits, AStoreThatIsBusyHoldsUpNoSocket) {
+    TestService ts([](mserver::Service::Options& o) {
+        shortLimits(o);
+        o.net.freshIdle = 300ms;
+    });
+    // Another writer holds the store (below its busy time-out), so the registration's
+    // write waits on the game thread.
+    mserver::Database other(ts.dataDir() / "mora.sqlite3");
+    other.execFixed("BEGIN IMMEDIATE");
+    TestClient registering(ts.service().loginPort());
+    nlohmann::json answer;
+    std::thread waiting([&] {
+        answer =
+            registering.call("registerAccount", {{"username", "patient"}, {"password", "secret1"}});
+    });
+    std::this_thread::sleep_for(200ms);
+
+    // The network thread keeps its clocks meanwhile: a silent connection is closed on time.
+    Trickle silent(ts.service().loginPort());
+    EXPECT_TRUE(silent.closedWithin(1200ms));
+    other.execFixed("COMMIT");
+    waiting.join();
+    EXPECT_EQ(TestClient::eventNames(answer), Events{"Register_Success"});
 }
