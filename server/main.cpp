@@ -62,12 +62,14 @@ void usage(const char* program) {
 }
 
 bool takesValue(std::string_view arg) {
-    for (const char* option :
-         {"--data-dir", "--host", "--public-host", "--lookup-port", "--login-port", "--game-port",
-          "--config-dir", "--publish", "--for-version", "--offer-version", "--tls-cert",
-          "--tls-key", "--line-deadline", "--idle-fresh", "--idle-signed-in", "--per-address",
-          "--http-deadline", "--http-keep-alive", "--http-per-address", "--http-threads",
-          "--hash-threads", "--ticket-life"})
+    for (const char* option : {"--data-dir",         "--host",          "--public-host",
+                               "--lookup-port",      "--login-port",    "--game-port",
+                               "--config-dir",       "--publish",       "--for-version",
+                               "--offer-version",    "--tls-cert",      "--tls-key",
+                               "--line-deadline",    "--idle-fresh",    "--idle-signed-in",
+                               "--per-address",      "--http-deadline", "--http-keep-alive",
+                               "--http-per-address", "--http-threads",  "--hash-threads",
+                               "--ticket-life"})
         if (arg == option) return true;
     return false;
 }

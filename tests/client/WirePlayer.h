@@ -52,8 +52,7 @@ public:
         nlohmann::json userId = change(login, "userId");
         EXPECT_TRUE(userId.is_number_integer()) << login;
         open("127.0.0.1:" + std::to_string(gamePort));
-        call("enter",
-             {{"serverId", 1}, {"userId", userId}, {"ticket", change(login, "ticket")}});
+        call("enter", {{"serverId", 1}, {"userId", userId}, {"ticket", change(login, "ticket")}});
         nlohmann::json made =
             call("setCharactor", {{"name", roleName}, {"job", job}, {"sex", sex}});
         nlohmann::json role = change(made, "role");
