@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "engine/core/FileUtils.h"
@@ -433,6 +436,35 @@ TEST(PackageInstallerNames, OnlyPlainRelativePathsAreAccepted) {
                             "a\x7f", ".mora-installed-version", ".mora-staging/a"}) {
         EXPECT_FALSE(PackageInstaller::isSafeEntryName(bad)) << bad;
     }
+}
+
+TEST(PackageInstallerLimits, APackageOverItsCapsIsRefusedBeforeAFileIsWritten) {
+    const fs::path dir = fs::temp_directory_path() / ("mora-caps-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string package = makeZip(
+        {{"res/a.txt", std::string(600, 'a')}, {"res/b.txt", std::string(600, 'b')}}, dir.string());
+    struct Case {
+        const char* what;
+        std::function<void(PackageInstaller&)> cap;
+        bool installs;
+    } cases[] = {
+        {"within both caps", [](PackageInstaller& i) { i.setMaxUnpackedBytes(1200); }, true},
+        {"unpacked total", [](PackageInstaller& i) { i.setMaxUnpackedBytes(1199); }, false},
+        {"entries", [](PackageInstaller& i) { i.setMaxEntries(1); }, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path storage = dir / c.what;
+        PackageInstaller installer(storage.string());
+        c.cap(installer);
+        auto result = installer.install(package, [] { return true; });
+        EXPECT_EQ(result.ok(), c.installs) << c.what << ": " << result.message;
+        if (!c.installs) {
+            EXPECT_EQ(result.status, PackageInstaller::Status::TooLarge) << c.what;
+        }
+        EXPECT_EQ(fs::exists(storage / "res/a.txt"), c.installs) << c.what;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
