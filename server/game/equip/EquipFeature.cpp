@@ -24,7 +24,7 @@ void EquipFeature::registerRequests(RequestRouter& router) {
     router.add("setEquipLocked", Needs::Role, this, &EquipFeature::setEquipLocked);
 }
 
-void EquipFeature::roleEntered(RoleRow& role) {
+void EquipFeature::roleEntered(RoleRow& role, bool /*away*/) {
     json state = StoredJson::object(role.state);
     if (!EquipRules::renameTemplates(state)) return;
     role.state = state.dump();

@@ -19,7 +19,7 @@ public:
 
     void registerRequests(RequestRouter& router) override;
     // Pieces stored under renumbered templates are renamed and saved.
-    void roleEntered(RoleRow& role) override;
+    void roleEntered(RoleRow& role, bool away) override;
 
 private:
     struct Sheet {

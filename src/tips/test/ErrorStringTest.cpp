@@ -26,7 +26,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
         named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 78u);
+    EXPECT_EQ(named.size(), 80u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
