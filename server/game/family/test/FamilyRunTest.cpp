@@ -129,9 +129,9 @@ protected:
     }
     void enter(Player& p) {
         TestClient login(ts.service().loginPort());
-        auto userId = TestClient::change(ts.loginAs(login, p.name), "userId");
+        auto loggedIn = ts.loginAs(login, p.name);
         p.game = std::make_unique<TestClient>(ts.gamePort());
-        p.game->call("enter", {{"serverId", 1}, {"userId", userId}});
+        p.game->call("enter", TestClient::enterArgs(loggedIn));
     }
     // Every player at level 20 with gems to found a family; more SQL runs while the service
     // is down; then the players listed (all when none are) enter again.
