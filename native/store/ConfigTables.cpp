@@ -200,4 +200,28 @@ const std::vector<engine::RefPtr<VipXmlData>>& ConfigTables::vip() {
     return *vip_;
 }
 
+void ConfigTables::readHelp() {
+    if (help_) return;
+    help_ = readRecords<HelpConfig>("help");
+    for (const auto& topic : *help_) {
+        helpTags_.try_emplace(topic->getTag(), topic.get());
+        auto place = topic->getPlace();
+        if (!place) continue;
+        const auto at = static_cast<size_t>(*place);
+        if (helpPlaces_.size() <= at) helpPlaces_.resize(at + 1, nullptr);
+        if (!helpPlaces_[at]) helpPlaces_[at] = topic.get();
+    }
+}
+
+HelpConfig* ConfigTables::helpByTag(int tag) {
+    readHelp();
+    auto it = helpTags_.find(tag);
+    return it == helpTags_.end() ? nullptr : it->second;
+}
+
+const std::vector<HelpConfig*>& ConfigTables::helpPlaces() {
+    readHelp();
+    return helpPlaces_;
+}
+
 }  // namespace mora

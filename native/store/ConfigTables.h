@@ -11,6 +11,7 @@
 #include "native/equip/EquipItem.h"
 #include "native/equip/StrengthenXml.h"
 #include "native/family/FamilyConfig.h"
+#include "native/help/HelpConfig.h"
 #include "native/shop/MallItem.h"
 #include "native/shop/VipXmlData.h"
 #include "native/skill/BuffItem.h"
@@ -55,6 +56,10 @@ public:
     // Ordered by level from 0.
     const std::vector<engine::RefPtr<VipXmlData>>& vip();
     FamilyConfig* familyByLevel(int level);
+    // The first row of a tag wins.
+    HelpConfig* helpByTag(int tag);
+    // The full help by place, null where no topic stands.
+    const std::vector<HelpConfig*>& helpPlaces();
 
 private:
     template <class Row, class Parse>
@@ -80,6 +85,10 @@ private:
     std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
     std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
     std::optional<std::map<int, engine::RefPtr<FamilyConfig>>> family_;
+    void readHelp();
+    std::optional<std::vector<engine::RefPtr<HelpConfig>>> help_;
+    std::map<int, HelpConfig*> helpTags_;
+    std::vector<HelpConfig*> helpPlaces_;
 };
 
 }  // namespace mora

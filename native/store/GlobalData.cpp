@@ -289,4 +289,11 @@ std::optional<int> GlobalData::getFamilyLimitCountByLevel(int level) const {
     return row->getLimitCount();
 }
 
+HelpConfig* GlobalData::getHelpTotalConfig(int index) const {
+    const auto& places = config_.helpPlaces();
+    return index >= 0 && index < static_cast<int>(places.size())
+               ? places[static_cast<size_t>(index)]
+               : nullptr;
+}
+
 }  // namespace mora

@@ -263,6 +263,14 @@ public:
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
     VipXmlData* getVipXmlData(int level) const;
 
+    // --- Help ---
+    // The topic of a help tag; nullptr when there is none.
+    HelpConfig* getHelpSubConfig(int tag) const { return config_.helpByTag(tag); }
+    // Places of the full help; a place may hold no topic.
+    int getHelpConfigTotalListSize() const { return static_cast<int>(config_.helpPlaces().size()); }
+    // The topic at a place from 0; nullptr outside or where none stands.
+    HelpConfig* getHelpTotalConfig(int index) const;
+
     ConfigTables& config() const { return config_; }
 
 private:
