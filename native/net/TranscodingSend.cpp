@@ -274,4 +274,8 @@ void TranscodingSend::getFinishAwardState() {
     send("getFinishAwardState", Json::object());
 }
 
+void TranscodingSend::getAwardCdk(const std::string& code) {
+    send("getAwardCdk", {{"code", code}});
+}
+
 }  // namespace mora

@@ -125,6 +125,9 @@ public:
     void getOpenActData();
     void getFinishAwardState();
 
+    // Settings: a gift code, as typed.
+    void getAwardCdk(const std::string& code);
+
 private:
     TranscodingSend() = default;
     void write(Json message, const std::string& what);

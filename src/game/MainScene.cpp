@@ -33,6 +33,7 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/setting/SettingLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -170,7 +171,7 @@ void MainScene::bindButtons() {
         {"Package_Button", nullptr},
         {"Skill_Button", &MainScene::onSkill},
         {"Shop_Button", &MainScene::onShop},
-        {"Setting_Button", nullptr},
+        {"Setting_Button", &MainScene::onSetting},
         {"Mail_Button", nullptr},
         {"Tripod_Button", nullptr},
         {"Arena_Button", &MainScene::onArena},
@@ -480,6 +481,10 @@ void MainScene::onChat() {
     if (!firstEnter) return;
     firstEnter = false;
     dispatchEvent("Get_Chat_Msg");
+}
+
+void MainScene::onSetting() {
+    addChild(SettingLayer::create());
 }
 
 void MainScene::onBattleWin() {

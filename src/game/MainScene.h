@@ -116,6 +116,7 @@ private:
     void onSoul();
     void onGuild();
     void onChat();
+    void onSetting();
     // The gate's message as an open tip when the feature is still locked.
     static bool passesGate(int key);
 

@@ -1,0 +1,46 @@
+#include "src/game/setting/CdkeyLayer.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
+
+namespace mora {
+
+engine::RefPtr<CdkeyLayer> CdkeyLayer::create() {
+    engine::RefPtr<CdkeyLayer> layer(new CdkeyLayer());
+    layer->createLayerMenu();
+    return layer;
+}
+
+void CdkeyLayer::createLayerMenu() {
+    loadLayout(kLayout);
+    input_ = seek<engine::ui::TextField>(seek<engine::Node>("Panel_Main"), "Input_TextBox");
+    onClick("Exchange_Button", [this] { exchange(); })->setPressedActionEnabled(true);
+    onClick("Close_Button", [this] { clear(); })->setPressedActionEnabled(true);
+    listen("Get_Item", [this] { onGetItem(); });
+}
+
+void CdkeyLayer::exchange() {
+    // Sent as typed, blanks and all, at every press: the server alone judges a code.
+    const std::string& code = input_->getString();
+    if (code.empty()) return;
+    TranscodingSend::getInstance()->getAwardCdk(code);
+}
+
+void CdkeyLayer::onGetItem() {
+    const std::string award = GlobalData::getInstance()->getMessage("Get_Item");
+    engine::Node* screen = getParent();
+    if (award.size() < kShortestAward || !screen) return;
+    showItems(screen, award);
+}
+
+void CdkeyLayer::showItems(engine::Node* screen, const std::string& award) {
+    // The items-obtained panel (ToolsGetLayer) is not part of the client yet. Once it is,
+    // this is its one call: create it, build it with createLayerMenu(award) and add it to
+    // screen, where it stands above this panel.
+    (void)screen;
+    (void)award;
+}
+
+}  // namespace mora
