@@ -90,6 +90,10 @@ inline constexpr int eREC_EquipmentNoSuchSlot = 3071;
 inline constexpr int eREC_SoulBagFull = 3076;
 inline constexpr int eREC_EquipmentNoRoom = 3077;
 inline constexpr int eREC_BuyLimitReached = 3080;
+// Gift codes: no such code; every use of it taken; this role used it already.
+inline constexpr int eREC_GiftCodeUnknown = 3105;
+inline constexpr int eREC_GiftCodeUsedUp = 3106;
+inline constexpr int eREC_GiftCodeReused = 3107;
 // The family's refusals.
 inline constexpr int eREC_FamilyAlreadyJoined = 3110;
 inline constexpr int eREC_FamilyNameTaken = 3111;

@@ -24,9 +24,10 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_SoulBagFull; code <= eREC_EquipmentNoRoom; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_EquipmentNoSuchSlot; ++code)
         named.insert(code);
+    for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 80u);
+    EXPECT_EQ(named.size(), 83u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
