@@ -15,6 +15,8 @@
 #include "server/game/GameConfig.h"
 #include "server/game/GameServer.h"
 #include "server/game/fight/BattleTables.h"
+#include "server/game/giftcode/GiftAward.h"
+#include "server/game/giftcode/GiftCodeStore.h"
 #include "server/game/role/NameGenerator.h"
 #include "server/login/LoginServer.h"
 #include "server/login/SessionRegistry.h"
@@ -39,6 +41,8 @@ int64_t systemClock() {
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+constexpr const char* kStoreFile = "mora.sqlite3";
 
 std::string serverName(size_t index) {
     constexpr size_t count = std::size(kServerNames);
@@ -162,6 +166,44 @@ bool Service::publishUpdate(const std::string& forVersion, const std::string& of
                                     offeredVersion, package, error);
 }
 
+bool Service::addGiftCode(const Options& options, const std::string& code, const std::string& award,
+                          std::optional<int64_t> uses, std::string& error) {
+    if (!GiftCodeStore::acceptableCode(code)) {
+        error =
+            "a code is 1 to " + std::to_string(GiftCodeStore::kMaxCodeBytes) + " bytes of UTF-8";
+        return false;
+    }
+    auto parsed = GiftAward::parse(award);
+    if (!parsed) {
+        error = "the award is no award string (type#id|count, joined by commas)";
+        return false;
+    }
+    auto catalogue = GiftAward::Catalogue::load(options.configDir, error);
+    if (!catalogue) return false;
+    if (auto refusal = catalogue->refusal(*parsed)) {
+        error = "the award cannot be given: " + *refusal;
+        return false;
+    }
+    if (uses && (*uses < 1 || *uses > INT32_MAX)) {
+        error = "the number of uses must be from 1 to " + std::to_string(INT32_MAX);
+        return false;
+    }
+    const Clock clock = options.clock ? options.clock : systemClock;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        Storage storage(options.dataDir / kStoreFile);
+        if (!GiftCodeStore(storage.database()).add(code, award, uses, clock())) {
+            error = "the code exists already";
+            return false;
+        }
+    } catch (const DatabaseError& e) {
+        error = std::string("cannot open the store: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
 bool Service::Impl::start() {
     if (sodium_init() < 0) {
         ServerLog::warn("libsodium cannot start");
@@ -200,7 +242,7 @@ bool Service::Impl::start() {
         return false;
     }
     try {
-        storage = std::make_unique<Storage>(dataDir / "mora.sqlite3");
+        storage = std::make_unique<Storage>(dataDir / kStoreFile);
     } catch (const DatabaseError& e) {
         ServerLog::warn(std::string("cannot open the store: ") + e.what());
         return false;

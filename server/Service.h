@@ -54,6 +54,14 @@ public:
 
     static std::filesystem::path defaultConfigDir();
 
+    // Adds a gift code to the store under options.dataDir, running or not: the code (1 to
+    // 64 bytes of UTF-8, matched exactly), its award string, checked against the tables in
+    // options.configDir, and how many roles may use it (each once; no number: every role).
+    // False, with the reason in error, when nothing was added.
+    static bool addGiftCode(const Options& options, const std::string& code,
+                            const std::string& award, std::optional<int64_t> uses,
+                            std::string& error);
+
     explicit Service(Options options);
     ~Service();
     Service(const Service&) = delete;

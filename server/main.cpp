@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,6 +48,11 @@ void usage(const char* program) {
         "  --publish ZIP       offer this content package (signed with the service's key)\n"
         "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
         "  --offer-version W   ... as version W (required with --publish)\n"
+        "  --add-gift-code CODE AWARD\n"
+        "                      add a gift code to the data directory and stop: CODE is\n"
+        "                      matched exactly, AWARD an award string such as 4#1|288\n"
+        "                      (1 tools, 2 equipment, 4 gems 1 / gold 2, 5 souls)\n"
+        "  --uses N            ... for at most N roles (default: every role once)\n"
         "  --help              this text\n"
         "\n"
         "What an operator puts into the data directory:\n"
@@ -69,7 +76,7 @@ bool takesValue(std::string_view arg) {
                                "--line-deadline",    "--idle-fresh",    "--idle-signed-in",
                                "--per-address",      "--http-deadline", "--http-keep-alive",
                                "--http-per-address", "--http-threads",  "--hash-threads",
-                               "--ticket-life"})
+                               "--ticket-life",      "--add-gift-code", "--uses"})
         if (arg == option) return true;
     return false;
 }
@@ -121,6 +128,15 @@ bool numericOption(std::string_view arg, const char* text, mserver::Service::Opt
     return false;
 }
 
+bool parseCount(const char* text, int64_t& count) {
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (!end || *end != '\0' || errno == ERANGE || value < 1 || value > INT32_MAX) return false;
+    count = value;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +144,9 @@ int main(int argc, char** argv) {
     options.dataDir = "mora-data";
     bool gamePortGiven = false;
     std::string publishPackage, forVersion = "1.0.04", offerVersion;
+    std::optional<std::string> giftCode;
+    std::string giftAward;
+    std::optional<int64_t> giftUses;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -144,6 +163,7 @@ int main(int argc, char** argv) {
         }
         const char* value = argv[++i];
         uint16_t port = 0;
+        int64_t count = 0;
         if (arg == "--data-dir") {
             options.dataDir = value;
         } else if (arg == "--host") {
@@ -164,6 +184,15 @@ int main(int argc, char** argv) {
             forVersion = value;
         } else if (arg == "--offer-version") {
             offerVersion = value;
+        } else if (arg == "--add-gift-code") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "--add-gift-code needs a code and an award (see --help)\n");
+                return 2;
+            }
+            giftCode = value;
+            giftAward = argv[++i];
+        } else if (arg == "--uses" && parseCount(value, count)) {
+            giftUses = count;
         } else if ((arg == "--lookup-port" || arg == "--login-port" || arg == "--game-port") &&
                    parsePort(value, port)) {
             if (arg == "--lookup-port") {
@@ -179,6 +208,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bad value for %s: %s (see --help)\n", argv[i - 1], value);
             return 2;
         }
+    }
+
+    if (giftUses && !giftCode) {
+        std::fprintf(stderr, "--uses goes with --add-gift-code (see --help)\n");
+        return 2;
+    }
+    if (giftCode) {
+        std::string error;
+        if (!mserver::Service::addGiftCode(options, *giftCode, giftAward, giftUses, error)) {
+            std::fprintf(stderr, "no gift code added: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("gift code added\n");
+        return 0;
     }
 
     // Blocked before the service starts its threads, so every thread inherits the mask and

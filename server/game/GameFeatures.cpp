@@ -4,6 +4,7 @@
 #include "server/game/equip/EquipFeature.h"
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/fight/FightFeature.h"
+#include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
 #include "server/game/shop/MallFeature.h"
@@ -22,6 +23,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<MallFeature>(context);
     add<FamilyFeature>(context);
     add<ToolsFeature>(context);
+    add<GiftCodeFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

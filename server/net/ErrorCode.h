@@ -79,6 +79,10 @@ constexpr int eREC_SoulBagFull = 3076;
 constexpr int eREC_EquipmentNoRoom = 3077;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
+// Gift codes: no such code; every use of it taken; this role used it already.
+constexpr int eREC_GiftCodeUnknown = 3105;
+constexpr int eREC_GiftCodeUsedUp = 3106;
+constexpr int eREC_GiftCodeReused = 3107;
 // The family's refusals: the role is in a family already (founding a second one, applying
 // anywhere, the own family included); the name is taken; the name breaks the rules; the
 // family has no room; the role applied there already.

@@ -106,6 +106,20 @@ DROP INDEX roles_by_power;
 CREATE INDEX roles_by_level ON roles(server_id, level DESC, power DESC, role_id);
 CREATE INDEX roles_by_power ON roles(server_id, power DESC, level DESC, role_id);
 )sql",
+    // Gift codes operators add (no number of uses: every role may use one) and the roles
+    // that used each.
+    R"sql(
+CREATE TABLE gift_codes(
+  code TEXT PRIMARY KEY,
+  award TEXT NOT NULL,
+  uses_left INTEGER,
+  created_at INTEGER NOT NULL);
+CREATE TABLE gift_code_uses(
+  code TEXT NOT NULL REFERENCES gift_codes(code),
+  role_id INTEGER NOT NULL REFERENCES roles(role_id),
+  used_at INTEGER NOT NULL,
+  PRIMARY KEY(code, role_id));
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

@@ -37,11 +37,11 @@ struct RoleRow {
 
 enum class RoleOrder { Level, Power, Arena };
 
-// The service's saved state: accounts, game servers and roles. The schema is created and
-// upgraded here, step by step, recorded in schema_version.
+// The service's saved state: accounts, game servers, roles and gift codes. The schema is created
+// and upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     explicit Storage(const std::filesystem::path& file);
 
