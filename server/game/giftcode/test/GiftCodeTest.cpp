@@ -9,7 +9,6 @@
 
 #include "server/Service.h"
 #include "server/game/giftcode/GiftAward.h"
-#include "server/storage/Storage.h"
 #include "server/test/support/TestService.h"
 
 using mserver::GiftAward;
@@ -52,18 +51,9 @@ json exchange(Player& p, const json& code) {
     return p.game->call("getAwardCdk", {{"code", code}});
 }
 
-// Changes a role's saved record and state while the service is down.
+// Changes a role's saved record and state while the service is down, then enters again.
 void editRole(TestService& ts, Player& p, const std::function<void(json&, json&)>& edit) {
-    ts.restart([&] {
-        mserver::Storage storage(ts.dataDir() / "mora.sqlite3");
-        auto row = storage.findRoleById(p.roleId);
-        ASSERT_TRUE(row);
-        json record = json::parse(row->record), state = json::parse(row->state);
-        edit(record, state);
-        row->record = record.dump();
-        row->state = state.dump();
-        storage.saveRole(*row);
-    });
+    ts.editRole(p.roleId, edit);
     entered(ts, p);
 }
 
