@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "src/config.h"
+#include "src/game/package/ToolsGetLayer.h"
 #include "src/game/setting/CdkeyLayer.h"
 #include "src/game/setting/HelpLayer.h"
 #include "src/game/setting/SettingLayer.h"
@@ -85,6 +86,12 @@ TEST_F(E2ESettings, AGiftCodeTheFullHelpAndALogOutBackToTheCharacter) {
     ASSERT_TRUE(waitFor([&] { return gems() == std::to_string(gemsBefore + 288); }));
     EXPECT_EQ(childOf<mora::CdkeyLayer>(settings), panel);
     EXPECT_EQ(field->getString(), "新春 MORA");
+    // What the code gave stands on the settings screen, above the gift panel.
+    auto* items = childOf<mora::ToolsGetLayer>(settings);
+    ASSERT_TRUE(items);
+    ASSERT_TRUE(app.tapIn(items, "Sure_Button"));
+    app.step();
+    EXPECT_FALSE(childOf<mora::ToolsGetLayer>(settings));
 
     // The same code again: refused with its text, nothing credited.
     ASSERT_TRUE(app.tapIn(panel, "Exchange_Button"));

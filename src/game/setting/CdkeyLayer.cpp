@@ -4,6 +4,7 @@
 #include "engine/ui/TextField.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
+#include "src/game/package/ToolsGetLayer.h"
 
 namespace mora {
 
@@ -36,11 +37,10 @@ void CdkeyLayer::onGetItem() {
 }
 
 void CdkeyLayer::showItems(engine::Node* screen, const std::string& award) {
-    // The items-obtained panel (ToolsGetLayer) is not part of the client yet. Once it is,
-    // this is its one call: create it, build it with createLayerMenu(award) and add it to
-    // screen, where it stands above this panel.
-    (void)screen;
-    (void)award;
+    // On the settings screen, above this panel.
+    auto panel = ToolsGetLayer::create();
+    panel->createLayerMenu(award);
+    screen->addChild(panel.get());
 }
 
 }  // namespace mora

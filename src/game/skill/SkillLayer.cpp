@@ -4,6 +4,7 @@
 #include "native/net/TranscodingSend.h"
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
+#include "src/game/setting/HelpLayer.h"
 #include "src/game/skill/SkillConfig.h"
 #include "src/game/skill/SkillRow.h"
 #include "src/game/skill/SkillSettingsLayer.h"
@@ -56,9 +57,8 @@ void SkillLayer::createLayerMenu() {
         close();
     })->setPressedActionEnabled(true);
     onClick("Settings_Button", [this] { openSettings(); })->setPressedActionEnabled(true);
-    // The help pages open here (kind Sub, topic Skill) once they are part of the client.
-    onClick("Help_Button", [] {
-        engine::log("SkillLayer: the help pages are not part of the client yet");
+    onClick("Help_Button", [this] {
+        addChild(HelpLayer::create(helpType::Sub, helpTag::Skill).get());
     })->setPressedActionEnabled(true);
     auto* doUpgrade = onClick("DoUpgrade_Button", [this] { upgrade(UpgradeType::eUpgrade); });
     upgradeTitle_ = seek<engine::Sprite>(doUpgrade, "title");
