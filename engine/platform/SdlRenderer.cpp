@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/CommandMatch.h"
+#include "engine/platform/ScaledCopy.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -15,6 +17,14 @@ namespace engine {
 namespace {
 
 std::atomic<uint64_t> nextRendererId{1};
+std::atomic<uint64_t> nextUploadId{1};
+
+// Scaled copies kept at most (the hero figure's few breathing sizes fit many times over),
+// and how long one nothing draws stays.
+constexpr size_t kScaledBudget = 12u << 20;
+constexpr uint64_t kScaledIdleFrames = 150;
+// Beyond this many insertions and removals between two frames the whole frame is drawn.
+constexpr size_t kMaxEdits = 96;
 
 // The upload of one texture. The software renderer also gets mirrored copies, made on first
 // use: its own flipping copies the picture into a new surface on every draw.
@@ -28,7 +38,11 @@ public:
             if (t) SDL_DestroyTexture(t);
     }
     SDL_Texture* textures[4] = {};  // plain, mirrored left-right, upside down, both
-    bool opaque = false;            // every pixel has full alpha
+    // The blend mode each was last given: turned and sheared draws use it as it stands.
+    SDL_BlendMode blend[4] = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND,
+                              SDL_BLENDMODE_BLEND};
+    bool opaque = false;  // every pixel has full alpha
+    uint64_t id = nextUploadId++;
 
 private:
     std::weak_ptr<bool> alive_;
@@ -42,7 +56,38 @@ SDL_Color toSdl(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
+PixelRect toPixel(const SDL_Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+// Whole pixels around points, with a pixel to spare for SDL's own rounding.
+template <class Points>
+PixelRect around(const Points& points, int margin) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const SDL_FPoint& p : points) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    if (x0 > x1 || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) ||
+        !std::isfinite(y1))
+        return {};
+    auto clampI = [](float v) { return int(std::clamp(v, -1e8f, 1e8f)); };
+    int l = clampI(std::floor(x0)) - margin, t = clampI(std::floor(y0)) - margin;
+    return {l, t, clampI(std::ceil(x1)) + margin + 1 - l, clampI(std::ceil(y1)) + margin + 1 - t};
+}
+
+constexpr int kSheared[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+constexpr int kQuad[6] = {0, 1, 2, 1, 3, 2};
+
 }  // namespace
+
+size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    uint64_t h = k.texture * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = (h ^ uint32_t(v)) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29));
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer),
@@ -54,6 +99,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     Size out = getOutputSize();
     geometry_ = ViewGeometry::compute(out, out, ResolutionPolicy::EXACT_FIT);
+    // Only a surface of our own keeps its picture from one frame to the next and can be
+    // written to directly.
+    retained_ = scaledCopies_ = surface_ != nullptr;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
@@ -84,9 +132,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [key, entry] : scaled_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     alive_.reset();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::setRetainedFrames(bool on) {
+    retained_ = on && surface_ != nullptr;
+    haveLast_ = false;
+}
+
+void SdlRenderer::setScaledCopies(bool on) {
+    scaledCopies_ = on && surface_ != nullptr;
+    haveLast_ = false;
 }
 
 Size SdlRenderer::getOutputSize() const {
@@ -97,12 +157,18 @@ Size SdlRenderer::getOutputSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     clipStack_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    frame_.clear();
+    vertices_.clear();
+    points_.clear();
+    clear_ = clear;
+    Size out = getOutputSize();
+    outW_ = int(out.width);
+    outH_ = int(out.height);
+    ++frameNumber_;
 }
 
 void SdlRenderer::endFrame() {
+    composeFrame();
     if (surface_)
         SDL_RenderFlush(renderer_);
     else
@@ -148,7 +214,71 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture, int mirror) {
         texture.setHandle(id_, std::move(handle));
     }
     h->textures[mirror] = t;
+    h->blend[mirror] = SDL_BLENDMODE_BLEND;
     return t;
+}
+
+void SdlRenderer::record(DrawCommand c, const PixelRect& extent) {
+    PixelRect limit = outputRect();
+    if (!clipStack_.empty()) {
+        c.clipped = true;
+        c.clip = clipStack_.back();
+        limit = limit.intersect(c.clip);
+    }
+    c.bounds = extent.intersect(limit);
+    if (c.bounds.empty()) return;  // draws nothing anywhere
+    frame_.push_back(std::move(c));
+}
+
+bool SdlRenderer::recordScaled(const Texture& texture, int mirror, uint64_t textureId,
+                               const SDL_Rect& src, const SDL_Rect& dst, Color4B tint, bool blend) {
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw ||
+        src.y + src.h > th)
+        return false;
+    const PixelRect d = toPixel(dst);
+    const bool onOutput = outputRect().contains(d);
+    // SDL clips a scaled copy that the clip cuts into by rescaling what is left: only a
+    // whole copy, or one running off the output (which SDL scales first, then copies), has
+    // the pixels of a copy scaled once.
+    if (onOutput && !clipStack_.empty() && !clipStack_.back().contains(d)) return false;
+    const size_t bytes = size_t(dst.w) * size_t(dst.h) * 4;
+    if (bytes > kScaledBudget / 2) return false;
+
+    ScaledKey key{textureId, src.x, src.y, src.w, src.h, dst.w, dst.h};
+    ScaledEntry& entry = scaled_[key];
+    if (!entry.copy) {
+        // The region as the mirrored upload holds it, in the target's layout.
+        const Image& img = texture.getImage();
+        std::vector<uint32_t> region(size_t(src.w) * size_t(src.h));
+        for (int y = 0; y < src.h; ++y) {
+            int iy = (mirror & 2) ? th - 1 - (src.y + y) : src.y + y;
+            for (int x = 0; x < src.w; ++x) {
+                int ix = (mirror & 1) ? tw - 1 - (src.x + x) : src.x + x;
+                const uint8_t* p = &img.pixels[(size_t(iy) * size_t(tw) + size_t(ix)) * 4];
+                region[size_t(y) * size_t(src.w) + size_t(x)] =
+                    (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+        }
+        entry.copy = std::make_shared<ScaledCopy>(region.data(), src.w, src.w, src.h, dst.w, dst.h);
+        scaledBytes_ += entry.copy->bytes();
+    }
+    entry.lastUsed = frameNumber_;
+
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Scaled;
+    c.textureId = textureId;
+    c.src = src;
+    c.dst = dst;
+    c.r = tint.r;
+    c.g = tint.g;
+    c.b = tint.b;
+    c.a = tint.a;
+    c.blend = blend;
+    c.viaSdl = !onOutput;
+    c.scaled = entry.copy;
+    record(std::move(c), d);
+    return true;
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool regionRotated,
@@ -159,8 +289,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
     ++drawCalls_;
     SDL_Texture* t = upload(texture, 0);
     if (!t) return;
+    auto* handle = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
     SDL_Rect src{int(std::lround(region.origin.x)), int(std::lround(region.origin.y)),
                  int(std::lround(region.size.width)), int(std::lround(region.size.height))};
+    DrawCommand c;
+    c.r = tint.r;
+    c.g = tint.g;
+    c.b = tint.b;
+    c.a = tint.a;
     if (!regionRotated && axisAligned(world)) {
         Vec2 a = geometry_.designToPixel(world.apply(dest.origin));
         Vec2 b = geometry_.designToPixel(world.apply({dest.maxX(), dest.maxY()}));
@@ -173,24 +309,38 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
         bool mirrorY = (b.y > a.y) != flipY;  // design top should land at the smaller pixel y
         SDL_Rect dst{x0, y0, w, h};
         int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        int mirror = 0;
         if (flip && software_) {
             if (mirrorX) src.x = texture.getPixelsWide() - src.x - src.w;
             if (mirrorY) src.y = texture.getPixelsHigh() - src.y - src.h;
-            t = upload(texture, (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0));
+            mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
+            t = upload(texture, mirror);
             if (!t) return;
             flip = 0;
         }
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, tint.a);
         // An opaque picture drawn at full alpha needs no blending: the software renderer then
         // copies plain pixels (backgrounds, figures), by far its fastest path.
-        auto* handle = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
-        SDL_SetTextureBlendMode(t, handle && handle->opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
-                                                                             : SDL_BLENDMODE_BLEND);
-        if (flip == 0)
-            SDL_RenderCopy(renderer_, t, &src, &dst);
-        else
-            SDL_RenderCopyEx(renderer_, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        const bool blend = !(handle->opaque && tint.a == 255);
+        handle->blend[mirror] = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        const uint64_t id = handle->id * 4 + uint64_t(mirror);
+        if (flip == 0 && scaledCopies_ && (src.w != w || src.h != h) &&
+            recordScaled(texture, mirror, id, src, dst, tint, blend))
+            return;
+        c.textureId = id;
+        c.texture = t;
+        c.blend = blend;
+        c.src = src;
+        c.dst = dst;
+        c.flip = flip;
+        if (flip == 0) {
+            c.kind = DrawCommand::Kind::Copy;
+            // SDL scales and clips a scaled copy in one go: such a copy is drawn whole.
+            c.exact = src.w == w && src.h == h;
+        } else {
+            c.kind = DrawCommand::Kind::CopyFlipped;
+            c.exact = false;
+        }
+        record(std::move(c), toPixel(dst));
         return;
     }
     // Turned (and uniformly or unevenly scaled) quads: the pixel-space images of the node's
@@ -199,9 +349,13 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
     Vec2 ex(geometry_.scaleX * world.a, -geometry_.scaleY * world.b);
     Vec2 ey(geometry_.scaleX * world.c, -geometry_.scaleY * world.d);
     float lx = ex.length(), ly = ey.length();
+    c.textureId = handle->id * 4;
+    c.texture = t;
+    c.blend = handle->blend[0] != SDL_BLENDMODE_NONE;
+    c.exact = false;
     if (lx > 0 && ly > 0 && std::fabs(ex.x * ey.x + ex.y * ey.y) < 1e-4f * lx * ly) {
         bool mirrored = ex.x * ey.y - ex.y * ey.x > 0;
-        Vec2 c = geometry_.designToPixel(world.apply(
+        Vec2 centre = geometry_.designToPixel(world.apply(
             {dest.origin.x + dest.size.width / 2, dest.origin.y + dest.size.height / 2}));
         double angle;
         float w, h;
@@ -222,12 +376,19 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
             hFlip = flipX;
             vFlip = flipY != mirrored;
         }
-        SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
-        int flip = (hFlip ? SDL_FLIP_HORIZONTAL : 0) | (vFlip ? SDL_FLIP_VERTICAL : 0);
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, tint.a);
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, angle * 180.0 / M_PI, nullptr,
-                          SDL_RendererFlip(flip));
+        c.kind = DrawCommand::Kind::CopyRotated;
+        c.src = src;
+        c.dstF = SDL_FRect{centre.x - w / 2, centre.y - h / 2, w, h};
+        c.flip = (hFlip ? SDL_FLIP_HORIZONTAL : 0) | (vFlip ? SDL_FLIP_VERTICAL : 0);
+        c.angle = angle * 180.0 / M_PI;
+        // The turned rectangle's corners bound what it covers.
+        const float cs = float(std::cos(angle)), sn = float(std::sin(angle));
+        SDL_FPoint corners[4];
+        const float hw = w / 2, hh = h / 2;
+        const float dx[4] = {-hw, hw, -hw, hw}, dy[4] = {-hh, -hh, hh, hh};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = {centre.x + dx[i] * cs - dy[i] * sn, centre.y + dx[i] * sn + dy[i] * cs};
+        record(std::move(c), around(corners, 2));
         return;
     }
     // Sheared quads: textured triangles.
@@ -261,6 +422,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
     // Four triangles around the centre: SDL's software renderer turns a two-triangle
     // rectangle into a plain copy and loses a rotated texture mapping on the way.
     SDL_Vertex v[5];
+    SDL_FPoint at[5];
     for (int i = 0; i < 4; ++i) {
         Vec2 p = geometry_.designToPixel(world.apply(corners[i]));
         v[i].position = {p.x, p.y};
@@ -272,50 +434,69 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
     v[4].color = toSdl(tint);
     v[4].tex_coord = {(v[0].tex_coord.x + v[3].tex_coord.x) / 2,
                       (v[0].tex_coord.y + v[3].tex_coord.y) / 2};
-    static const int indices[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_RenderGeometry(renderer_, t, v, 5, indices, 12);
+    for (int i = 0; i < 5; ++i) at[i] = v[i].position;
+    c.kind = DrawCommand::Kind::Geometry;
+    c.r = c.g = c.b = c.a = 255;
+    c.first = uint32_t(vertices_.size());
+    c.count = 5;
+    vertices_.insert(vertices_.end(), v, v + 5);
+    record(std::move(c), around(at, 1));
 }
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& world, Color4B color) {
     if (color.a == 0 || !isClipVisible()) return;
     ++drawCalls_;
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    DrawCommand c;
+    c.r = color.r;
+    c.g = color.g;
+    c.b = color.b;
+    c.a = color.a;
     if (axisAligned(world)) {
         PixelRect p = boundsInPixels(rect, world);
         if (p.w <= 0 || p.h <= 0) return;
-        SDL_Rect r{p.x, p.y, p.w, p.h};
+        c.kind = DrawCommand::Kind::Fill;
+        c.dst = SDL_Rect{p.x, p.y, p.w, p.h};
         // An opaque fill needs no blending; the software renderer then writes plain pixels.
-        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &r);
-        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        c.blend = color.a != 255;
+        record(std::move(c), p);
         return;
     }
     Vec2 corners[4] = {rect.origin,
                        {rect.maxX(), rect.minY()},
                        {rect.minX(), rect.maxY()},
                        {rect.maxX(), rect.maxY()}};
-    SDL_Vertex v[4];
+    SDL_FPoint at[4];
+    c.kind = DrawCommand::Kind::Geometry;
+    c.exact = false;
+    c.first = uint32_t(vertices_.size());
+    c.count = 4;
     for (int i = 0; i < 4; ++i) {
         Vec2 p = geometry_.designToPixel(world.apply(corners[i]));
-        v[i].position = {p.x, p.y};
-        v[i].color = toSdl(color);
-        v[i].tex_coord = {0, 0};
+        SDL_Vertex v;
+        v.position = {p.x, p.y};
+        v.color = toSdl(color);
+        v.tex_coord = {0, 0};
+        vertices_.push_back(v);
+        at[i] = v.position;
     }
-    static const int indices[6] = {0, 1, 2, 1, 3, 2};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    record(std::move(c), around(at, 1));
 }
 
 void SdlRenderer::strokeRect(const Rect& rect, const AffineTransform& world, Color4B color) {
     if (color.a == 0 || !isClipVisible()) return;
     ++drawCalls_;
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    DrawCommand c;
+    c.r = color.r;
+    c.g = color.g;
+    c.b = color.b;
+    c.a = color.a;
+    c.exact = false;
     if (axisAligned(world)) {
         PixelRect p = boundsInPixels(rect, world);
         if (p.w <= 0 || p.h <= 0) return;
-        SDL_Rect r{p.x, p.y, p.w, p.h};
-        SDL_RenderDrawRect(renderer_, &r);
+        c.kind = DrawCommand::Kind::Stroke;
+        c.dst = SDL_Rect{p.x, p.y, p.w, p.h};
+        record(std::move(c), p);
         return;
     }
     Vec2 corners[5] = {rect.origin,
@@ -328,11 +509,14 @@ void SdlRenderer::strokeRect(const Rect& rect, const AffineTransform& world, Col
         Vec2 p = geometry_.designToPixel(world.apply(corners[i]));
         pts[i] = {p.x, p.y};
     }
-    SDL_RenderDrawLinesF(renderer_, pts, 5);
+    c.kind = DrawCommand::Kind::Lines;
+    c.first = uint32_t(points_.size());
+    c.count = 5;
+    points_.insert(points_.end(), pts, pts + 5);
+    record(std::move(c), around(pts, 1));
 }
 
-SdlRenderer::PixelRect SdlRenderer::boundsInPixels(const Rect& rect,
-                                                   const AffineTransform& world) const {
+PixelRect SdlRenderer::boundsInPixels(const Rect& rect, const AffineTransform& world) const {
     Vec2 corners[4] = {rect.origin,
                        {rect.maxX(), rect.minY()},
                        {rect.minX(), rect.maxY()},
@@ -365,23 +549,225 @@ void SdlRenderer::pushClip(const Rect& worldRect) {
     }
     if (r.w == 0 || r.h == 0) r = {0, 0, 0, 0};
     clipStack_.push_back(r);
-    applyClip();
 }
 
 void SdlRenderer::popClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
-    applyClip();
 }
 
-void SdlRenderer::applyClip() {
-    if (clipStack_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+bool SdlRenderer::sameAsLast(size_t i, size_t j) const {
+    const DrawCommand& o = last_[i];
+    const DrawCommand& n = frame_[j];
+    if (!o.sameAs(n)) return false;
+    if (n.kind == DrawCommand::Kind::Geometry)
+        return std::memcmp(&lastVertices_[o.first], &vertices_[n.first],
+                           n.count * sizeof(SDL_Vertex)) == 0;
+    if (n.kind == DrawCommand::Kind::Lines)
+        return std::memcmp(&lastPoints_[o.first], &points_[n.first],
+                           n.count * sizeof(SDL_FPoint)) == 0;
+    return true;
+}
+
+void SdlRenderer::composeFrame() {
+    clipSet_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const int64_t whole = int64_t(outW_) * outH_;
+    bool full =
+        !retained_ || !haveLast_ || !(clear_ == lastClear_) || outW_ != lastW_ || outH_ != lastH_;
+    if (!full) {
+        full = !CommandMatch::run(
+            last_.size(), frame_.size(), [this](size_t i, size_t j) { return sameAsLast(i, j); },
+            kMaxEdits, oldMatched_, newMatched_);
+    }
+    if (!full) {
+        dirty_.clear();
+        for (size_t i = 0; i < last_.size(); ++i)
+            if (!oldMatched_[i]) dirty_.add(last_[i].bounds);
+        for (size_t j = 0; j < frame_.size(); ++j)
+            if (!newMatched_[j]) dirty_.add(frame_[j].bounds);
+        // A draw that only comes out right in one piece pulls the whole of itself in.
+        for (bool grew = !dirty_.rects().empty(); grew;) {
+            grew = false;
+            for (const DrawCommand& c : frame_)
+                if (!c.exact && dirty_.takeInWhole(c.bounds)) grew = true;
+        }
+        // Mostly changed: one whole frame costs less than many pieces.
+        full = dirty_.area() * 10 > whole * 6;
+    }
+    if (full) {
+        drawWhole();
+        redrawn_ = whole;
+    } else {
+        redrawn_ = dirty_.area();
+        for (const PixelRect& r : dirty_.rects()) drawRegion(r);
+    }
+    setClip(nullptr);
+
+    trimScaledCopies();
+    last_.swap(frame_);
+    for (DrawCommand& c : last_) {
+        c.texture = nullptr;
+        c.scaled.reset();
+    }
+    lastVertices_.swap(vertices_);
+    lastPoints_.swap(points_);
+    haveLast_ = true;
+    lastClear_ = clear_;
+    lastW_ = outW_;
+    lastH_ = outH_;
+}
+
+namespace {
+
+// An opaque draw covering the whole rectangle, whatever was under it.
+bool covers(const DrawCommand& c, const PixelRect& r) {
+    if (c.blend || !c.bounds.contains(r)) return false;
+    return c.kind == DrawCommand::Kind::Fill ||
+           ((c.kind == DrawCommand::Kind::Copy || c.kind == DrawCommand::Kind::Scaled) && c.exact);
+}
+
+}  // namespace
+
+void SdlRenderer::drawWhole() {
+    // An opaque picture over the whole output leaves nothing of the clear to see.
+    if (frame_.empty() || !covers(frame_.front(), outputRect())) {
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_);
+    }
+    for (const DrawCommand& c : frame_) execute(c, nullptr);
+}
+
+void SdlRenderer::drawRegion(const PixelRect& region) {
+    size_t start = 0;
+    while (start < frame_.size() && !frame_[start].bounds.intersects(region)) ++start;
+    if (start == frame_.size() || !covers(frame_[start], region)) {
+        setClip(&region);
+        SDL_Rect r{region.x, region.y, region.w, region.h};
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    for (size_t i = start; i < frame_.size(); ++i)
+        if (frame_[i].bounds.intersects(region)) execute(frame_[i], &region);
+}
+
+void SdlRenderer::setClip(const PixelRect* clip) {
+    if (!clip) {
+        if (clipSet_) SDL_RenderSetClipRect(renderer_, nullptr);
+        clipSet_ = false;
         return;
     }
-    const PixelRect& p = clipStack_.back();
-    if (p.w == 0) return;  // nothing draws while the clip is empty
-    SDL_Rect r{p.x, p.y, p.w, p.h};
+    if (clipSet_ && clipNow_ == *clip) return;
+    SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
     SDL_RenderSetClipRect(renderer_, &r);
+    clipSet_ = true;
+    clipNow_ = *clip;
+}
+
+SDL_Texture* SdlRenderer::scaledTexture(const DrawCommand& c) {
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h};
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) return nullptr;
+    ScaledEntry& e = it->second;
+    if (!e.texture) {
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      c.dst.w, c.dst.h);
+        if (!e.texture) return nullptr;
+        SDL_UpdateTexture(e.texture, nullptr, e.copy->pixels().data(), c.dst.w * 4);
+        scaledBytes_ += e.copy->bytes();
+    }
+    return e.texture;
+}
+
+void SdlRenderer::execute(const DrawCommand& c, const PixelRect* within) {
+    PixelRect clip = c.clipped ? c.clip : outputRect();
+    if (within) {
+        clip = clip.intersect(*within);
+        if (clip.empty()) return;
+        setClip(&clip);
+    } else {
+        setClip(c.clipped ? &clip : nullptr);
+    }
+    switch (c.kind) {
+        case DrawCommand::Kind::Copy:
+        case DrawCommand::Kind::CopyFlipped:
+        case DrawCommand::Kind::CopyRotated:
+            SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(c.texture, c.a);
+            SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            if (c.kind == DrawCommand::Kind::Copy)
+                SDL_RenderCopy(renderer_, c.texture, &c.src, &c.dst);
+            else if (c.kind == DrawCommand::Kind::CopyFlipped)
+                SDL_RenderCopyEx(renderer_, c.texture, &c.src, &c.dst, 0, nullptr,
+                                 SDL_RendererFlip(c.flip));
+            else
+                SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dstF, c.angle, nullptr,
+                                  SDL_RendererFlip(c.flip));
+            break;
+        case DrawCommand::Kind::Scaled:
+            if (c.viaSdl) {
+                // Off the output SDL scales into a picture of its own and copies that 1:1.
+                if (SDL_Texture* t = scaledTexture(c)) {
+                    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(t, c.a);
+                    SDL_SetTextureBlendMode(t, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                    SDL_RenderCopy(renderer_, t, nullptr, &c.dst);
+                }
+            } else {
+                SDL_RenderFlush(renderer_);  // what SDL still holds goes under this
+                c.scaled->drawOnto(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4,
+                                   c.dst.x, c.dst.y, clip, Color4B(c.r, c.g, c.b, c.a), c.blend);
+            }
+            break;
+        case DrawCommand::Kind::Geometry:
+            if (c.texture) {
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+                SDL_SetTextureBlendMode(c.texture,
+                                        c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_RenderGeometry(renderer_, c.texture, &vertices_[c.first], int(c.count),
+                                   kSheared, 12);
+            } else {
+                SDL_RenderGeometry(renderer_, nullptr, &vertices_[c.first], int(c.count), kQuad, 6);
+            }
+            break;
+        case DrawCommand::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            if (!c.blend) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, &c.dst);
+            if (!c.blend) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            break;
+        case DrawCommand::Kind::Stroke:
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderDrawRect(renderer_, &c.dst);
+            break;
+        case DrawCommand::Kind::Lines:
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderDrawLinesF(renderer_, &points_[c.first], int(c.count));
+            break;
+    }
+}
+
+void SdlRenderer::trimScaledCopies() {
+    // Sizes nothing drew for a while go first; past the budget, the longest unused go.
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frameNumber_ - it->second.lastUsed > kScaledIdleFrames) {
+            scaledBytes_ -= it->second.copy->bytes() * (it->second.texture ? 2 : 1);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (scaledBytes_ > kScaledBudget && !scaled_.empty()) {
+        auto oldest = scaled_.begin();
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        scaledBytes_ -= oldest->second.copy->bytes() * (oldest->second.texture ? 2 : 1);
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        scaled_.erase(oldest);
+    }
 }
 
 Image SdlRenderer::readPixels() {

@@ -1,9 +1,20 @@
 #pragma once
 // The SDL2 back end of Renderer: SDL_Renderer on a window, or SDL's software renderer
 // drawing into a surface when there is no display (tests, benchmarks, screenshots).
+//
+// Draws are collected through the frame and carried out when it ends. Drawing into its own
+// surface, the renderer keeps the last frame's picture and draws again only the rectangles
+// where this frame's list of draws differs from the last one's, and it draws scaled
+// pictures from copies scaled once per whole-pixel size; both give the very pixels a full
+// frame through SDL gives.
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/platform/DirtyRegion.h"
+#include "engine/platform/DrawCommand.h"
+#include "engine/platform/PixelRect.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -12,6 +23,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+class ScaledCopy;
 
 class SdlRenderer : public Renderer {
 public:
@@ -37,14 +50,46 @@ public:
     bool isHeadless() const { return surface_ != nullptr; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
+    // Both on by default when drawing into the renderer's own surface; off, every frame is
+    // drawn whole through SDL (what the optimised frames are compared against).
+    void setRetainedFrames(bool on);
+    void setScaledCopies(bool on);
+    // Output pixels the last frame drew again (all of them for a whole frame).
+    int64_t lastRedrawnPixels() const { return redrawn_; }
+    // Memory held by the scaled copies.
+    size_t scaledCopyBytes() const { return scaledBytes_; }
+
 private:
-    struct PixelRect {
-        int x = 0, y = 0, w = 0, h = 0;
+    struct ScaledKey {
+        uint64_t texture;
+        int sx, sy, sw, sh, w, h;
+        bool operator==(const ScaledKey&) const = default;
     };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledEntry {
+        std::shared_ptr<const ScaledCopy> copy;
+        SDL_Texture* texture = nullptr;  // made when a draw runs off the output
+        uint64_t lastUsed = 0;
+    };
+
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* upload(const Texture& texture, int mirror);
-    void applyClip();
     PixelRect boundsInPixels(const Rect& rect, const AffineTransform& world) const;
+    PixelRect outputRect() const { return {0, 0, outW_, outH_}; }
+    // Fills in the clip, the bounds and whether the command may be split, and keeps it.
+    void record(DrawCommand c, const PixelRect& extent);
+    bool recordScaled(const Texture& texture, int mirror, uint64_t textureId, const SDL_Rect& src,
+                      const SDL_Rect& dst, Color4B tint, bool blend);
+    void composeFrame();
+    void drawWhole();
+    void drawRegion(const PixelRect& region);
+    bool sameAsLast(size_t oldIndex, size_t newIndex) const;
+    void execute(const DrawCommand& c, const PixelRect* within);
+    void setClip(const PixelRect* clip);
+    SDL_Texture* scaledTexture(const DrawCommand& c);
+    void trimScaledCopies();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // headless target, owned
@@ -52,6 +97,26 @@ private:
     uint64_t id_;
     std::shared_ptr<bool> alive_;
     std::vector<PixelRect> clipStack_;
+
+    bool retained_ = false;
+    bool scaledCopies_ = false;
+    int outW_ = 0, outH_ = 0;
+    Color4B clear_;
+    std::vector<DrawCommand> frame_, last_;
+    std::vector<SDL_Vertex> vertices_, lastVertices_;
+    std::vector<SDL_FPoint> points_, lastPoints_;
+    bool haveLast_ = false;
+    Color4B lastClear_;
+    int lastW_ = 0, lastH_ = 0;
+    DirtyRegion dirty_;
+    std::vector<bool> oldMatched_, newMatched_;
+    int64_t redrawn_ = 0;
+    uint64_t frameNumber_ = 0;
+    bool clipSet_ = false;
+    PixelRect clipNow_;
+
+    std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> scaled_;
+    size_t scaledBytes_ = 0;
 };
 
 }  // namespace engine

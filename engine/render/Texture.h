@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
@@ -27,21 +29,21 @@ public:
     // The name the texture cache keeps it under (empty for text and generated pictures).
     const std::string& getKey() const { return key_; }
 
-    // `owner` is the renderer's unique id, never reused within a process.
+    // `owner` is the renderer's unique id, never reused within a process. Each renderer
+    // keeps its own upload, so two renderers drawing the same picture (a window and a
+    // test's headless one) do not upload it again on every draw.
     TextureHandle* getHandle(uint64_t owner) const {
-        return owner == handleOwner_ ? handle_.get() : nullptr;
+        for (const auto& [id, handle] : handles_)
+            if (id == owner) return handle.get();
+        return nullptr;
     }
-    void setHandle(uint64_t owner, std::unique_ptr<TextureHandle> handle) const {
-        handle_ = std::move(handle);
-        handleOwner_ = owner;
-    }
+    void setHandle(uint64_t owner, std::unique_ptr<TextureHandle> handle) const;
 
 private:
     Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {}
     Image image_;
     std::string key_;
-    mutable std::unique_ptr<TextureHandle> handle_;
-    mutable uint64_t handleOwner_ = 0;
+    mutable std::vector<std::pair<uint64_t, std::unique_ptr<TextureHandle>>> handles_;
 };
 
 }  // namespace engine
