@@ -1,5 +1,9 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -9,7 +13,20 @@ namespace engine {
 
 namespace {
 TextureCache* s_cache = nullptr;
+
+// Decoding is mostly inflating and filtering: a few threads keep a loading screen's files
+// ahead of the chain without taking the machine.
+size_t decoderCount() {
+    unsigned n = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(n > 1 ? n - 1 : 1, 1, 4);
 }
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     if (!s_cache) s_cache = new TextureCache();
@@ -31,7 +48,8 @@ TextureCache::~TextureCache() {
         jobs_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& t : workers_)
+        if (t.joinable()) t.join();
 }
 
 Texture* TextureCache::insertDecoded(const std::string& name, std::optional<Image> image,
@@ -62,6 +80,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture*)> callback) {
     Job job;
+    job.seq = nextSeq_++;
     job.name = name;
     job.callback = std::move(callback);
     // A cached texture still goes through the queue, so completions keep the order of request.
@@ -70,37 +89,93 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+        if (workers_.size() < std::min(decoderCount(), jobs_.size() + workers_.size()))
+            workers_.emplace_back([this] { workerLoop(); });
     }
     wake_.notify_one();
 }
 
 void TextureCache::workerLoop() {
     for (;;) {
-        Job job;
+        Decoded done;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (stopping_) break;
-            job = std::move(jobs_.front());
+            done.job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        std::string error;
-        std::optional<Image> image;
-        if (!job.path.empty()) image = ImageCodec::load(job.path, &error);
+        if (!done.job.path.empty()) done.image = ImageCodec::load(done.job.path, &done.error);
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            decoded_.emplace(done.job.seq, std::move(done));
+        }
         std::weak_ptr<bool> alive = alive_;
-        auto done = std::make_shared<Job>(std::move(job));
-        auto decoded = std::make_shared<std::optional<Image>>(std::move(image));
-        MainThreadQueue::instance().post([this, alive, done, decoded, error] {
+        MainThreadQueue::instance().post([this, alive] {
             auto flag = alive.lock();
-            if (!flag || !*flag) return;
-            --pending_;
-            Texture* t = insertDecoded(done->name, std::move(*decoded), done->path, error);
-            RefPtr<Texture> keep(t);
-            if (done->callback) done->callback(t);
+            if (flag && *flag) handOver();
         });
     }
     ImageCodec::releaseThreadState();
+}
+
+size_t TextureCache::readyAsyncCount() const {
+    std::lock_guard lock(mutex_);
+    return decoded_.size();
+}
+
+void TextureCache::handOver() {
+    // The budget is per frame, however many decoders posted during it.
+    Director* director = Director::instanceIfAny();
+    const uint64_t frame = director ? director->getFrameCount() : 0;
+    if (frame != budgetFrame_) {
+        budgetFrame_ = frame;
+        frameSpent_ = 0;
+        frameDelivered_ = 0;
+    }
+    for (;;) {
+        if (frameDelivered_ > 0 && frameSpent_ >= budget_) {
+            // Ready ones left over go next frame (work posted while draining runs then).
+            bool more;
+            {
+                std::lock_guard lock(mutex_);
+                more = decoded_.count(nextDelivery_) > 0;
+            }
+            if (more && !carriedOver_) {
+                carriedOver_ = true;
+                std::weak_ptr<bool> alive = alive_;
+                MainThreadQueue::instance().post([this, alive] {
+                    auto flag = alive.lock();
+                    if (!flag || !*flag) return;
+                    carriedOver_ = false;
+                    handOver();
+                });
+            }
+            return;
+        }
+        Decoded done;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = decoded_.find(nextDelivery_);
+            if (it == decoded_.end()) return;
+            done = std::move(it->second);
+            decoded_.erase(it);
+        }
+        ++nextDelivery_;
+        const double start = secondsNow();
+        ++frameDelivered_;
+        --pending_;
+        std::weak_ptr<bool> alive = alive_;
+        Texture* t = insertDecoded(done.job.name, std::move(done.image), done.job.path, done.error);
+        RefPtr<Texture> keep(t);
+        if (done.job.callback) done.job.callback(t);
+        // The callback may have dropped the cache (tests, a restart).
+        auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        frameSpent_ += secondsNow() - start;
+        if (budget_ <= 0) frameSpent_ = 1;
+    }
 }
 
 void TextureCache::addTexture(const std::string& name, Texture* texture) {

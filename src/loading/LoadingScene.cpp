@@ -46,7 +46,7 @@ engine::RefPtr<LoadingScene> LoadingScene::create() {
     engine::RefPtr<LoadingScene> scene(new LoadingScene());
     moraSingleHandlerDefine();
     scene->build();
-    scene->loadNext();
+    scene->requestAll();
     scene->setSettingSkillData();
     return scene;
 }
@@ -64,40 +64,44 @@ void LoadingScene::loadProgress(float percent) {
     label_->setString(percentText(percent));
 }
 
-void LoadingScene::loadNext() {
+void LoadingScene::showProgress() {
     const int n = getFileCount();
     loadProgress(static_cast<float>(std::min(k_, n) * 100.0 / n));
-    if (k_ > n) {
-        loadDone();
-        return;
-    }
+}
+
+void LoadingScene::requestAll() {
+    showProgress();
+    // Every file is asked for at once so that the decoders work ahead; the texture cache
+    // hands the completions over in this order, and each one moves the chain on by a file
+    // as it always did (a file that cannot be read too: its art draws as placeholders).
     engine::WeakPtr<LoadingScene> self(this);
     auto next = [self] {
-        if (LoadingScene* scene = self.get()) {
-            ++scene->k_;
-            scene->loadNext();
-        }
+        if (LoadingScene* scene = self.get()) scene->fileDone();
     };
     auto* textures = engine::TextureCache::getInstance();
-    // A file that cannot be read still moves the chain on; its art draws as placeholders.
-    if (k_ <= kJpg) {
-        textures->addImageAsync(path(fileNameJpg[k_ - 1], ".jpg"),
-                                [next](engine::Texture*) { next(); });
-    } else if (k_ <= kJpg + kPng) {
-        std::string_view base = fileNamePng[k_ - kJpg - 1];
+    for (std::string_view base : fileNameJpg)
+        textures->addImageAsync(path(base, ".jpg"), [next](engine::Texture*) { next(); });
+    for (std::string_view base : fileNamePng) {
         std::string png = path(base, ".png");
-        textures->addImageAsync(png, [next, png, plist = path(base, ".plist")](engine::Texture* t) {
-            auto* frames = engine::SpriteFrameCache::getInstance();
-            if (t)
-                frames->addSpriteFramesWithFile(plist, t);
-            else
-                frames->addSpriteFramesWithFile(plist, png);
-            next();
-        });
-    } else {
-        textures->addImageAsync(path(fileNameFont[k_ - kJpg - kPng - 1], ".png"),
-                                [next](engine::Texture*) { next(); });
+        textures->addImageAsync(
+            png, [self, next, png, plist = path(base, ".plist")](engine::Texture* t) {
+                if (!self.get()) return;
+                auto* frames = engine::SpriteFrameCache::getInstance();
+                if (t)
+                    frames->addSpriteFramesWithFile(plist, t);
+                else
+                    frames->addSpriteFramesWithFile(plist, png);
+                next();
+            });
     }
+    for (std::string_view base : fileNameFont)
+        textures->addImageAsync(path(base, ".png"), [next](engine::Texture*) { next(); });
+}
+
+void LoadingScene::fileDone() {
+    ++k_;
+    showProgress();
+    if (k_ > getFileCount()) loadDone();
 }
 
 void LoadingScene::setSettingSkillData() {

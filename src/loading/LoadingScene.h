@@ -1,7 +1,7 @@
 #pragma once
 // Prepares each entry into a game server: re-creates the data handlers, loads the shared
-// images one after another behind a progress bar, sets up the skill data and hands over
-// to the main scene.
+// images one after another behind a progress bar (decoded ahead, taken in order), sets up
+// the skill data and hands over to the main scene.
 #include <string>
 
 #include "src/ScreenLayer.h"
@@ -17,7 +17,7 @@ class LoadingScene : public ScreenLayer<engine::Scene> {
 public:
     static constexpr const char* kLayout = "ui/loading/LoadingScene";
 
-    // Registry run, layout built, first image requested and skill data set up.
+    // Registry run, layout built, every image requested and skill data set up.
     static engine::RefPtr<LoadingScene> create();
 
     // Bar to percent, label "%0.0f%%".
@@ -27,7 +27,7 @@ public:
     void removeTexture();
     void setSettingSkillData();
 
-    // The ordinal (from 1) of the file being requested; past the last once all are in.
+    // The ordinal (from 1) of the file the chain waits for; past the last once all are in.
     int getFileIndex() const { return k_; }
     static int getFileCount();
     // The label text for file k of n: min(k, n) / n as a whole percent.
@@ -38,7 +38,9 @@ protected:
 
 private:
     void build();
-    void loadNext();
+    void requestAll();
+    void showProgress();
+    void fileDone();
 
     engine::ui::LoadingBar* bar_ = nullptr;
     engine::ui::Text* label_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -36,7 +38,7 @@ protected:
     bool mainRuns() const { return dynamic_cast<mora::MainScene*>(app.scene()) != nullptr; }
 };
 
-TEST_F(LoadingFixture, LoadsTheThirtyFilesOneAfterAnotherAndHandsOverToTheMainScene) {
+TEST_F(LoadingFixture, LoadsTheThirtyFilesInOrderAndHandsOverToTheMainScene) {
     settings()->setStringForKey(mora::kVersionKey, "1.0.04");
     auto* textures = engine::TextureCache::getInstance();
     auto* frames = engine::SpriteFrameCache::getInstance();
@@ -46,10 +48,12 @@ TEST_F(LoadingFixture, LoadsTheThirtyFilesOneAfterAnotherAndHandsOverToTheMainSc
     for (const char* image : {"ui/login/login_bg.jpg", "ui/create/create_bg.jpg"})
         ASSERT_NE(textures->addImage(image), nullptr) << image;
 
+    // One completion a frame, so that every label stays on screen for a frame.
+    textures->setHandOverBudget(0);
     auto scene = mora::LoadingScene::create();
-    // Built with the first file requested and the skill set-up sent at once.
+    // Built with every file requested and the skill set-up sent at once.
     EXPECT_EQ(scene->getFileIndex(), 1);
-    EXPECT_EQ(textures->pendingAsyncCount(), 1u);
+    EXPECT_EQ(textures->pendingAsyncCount(), 30u);
     EXPECT_EQ(server.requestsOf("getAllSkill").size(), 1u);
     app.run(scene);
     EXPECT_EQ(app.find<engine::ui::Text>("Loading_Title")->getString(), "加载资源中...");
@@ -64,7 +68,7 @@ TEST_F(LoadingFixture, LoadsTheThirtyFilesOneAfterAnotherAndHandsOverToTheMainSc
     ASSERT_TRUE(app.runUntil([&] {
         if (shown.empty() || shown.back() != label->getString())
             shown.push_back(label->getString());
-        EXPECT_LE(textures->pendingAsyncCount(), 1u);  // one file at a time
+        EXPECT_EQ(textures->pendingAsyncCount(), size_t(31 - scene->getFileIndex()));
         EXPECT_GE(bar->getPercent(), lastPercent);
         lastPercent = bar->getPercent();
         return mainRuns();
@@ -86,6 +90,30 @@ TEST_F(LoadingFixture, LoadsTheThirtyFilesOneAfterAnotherAndHandsOverToTheMainSc
         EXPECT_EQ(textures->getTextureForKey(image), nullptr) << image;
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("ui/login/login.plist"));
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("ui/create/create.plist"));
+}
+
+TEST_F(LoadingFixture, FilesDecodedAheadAreTakenInOneFrame) {
+    auto* textures = engine::TextureCache::getInstance();
+    textures->setHandOverBudget(1.0);
+    auto scene = mora::LoadingScene::create();
+    app.run(scene);
+    // Let the decoders finish before the next frame.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (textures->readyAsyncCount() < textures->pendingAsyncCount() &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_LT(std::chrono::steady_clock::now(), until);
+
+    engine::RefPtr<engine::ui::Text> label(app.find<engine::ui::Text>("Loading_Label"));
+    ASSERT_TRUE(label);
+    app.step();
+    EXPECT_EQ(scene->getFileIndex(), 31);
+    EXPECT_EQ(label->getString(), "100%");
+    EXPECT_TRUE(mainRuns());
+    for (auto name : mora::fileNamePng)
+        EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(
+            std::string(name) + ".plist"))
+            << name;
 }
 
 TEST_F(LoadingFixture, FilesThatCannotBeReadStillLeadToTheMainScene) {
