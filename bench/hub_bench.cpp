@@ -5,16 +5,41 @@
 //   full-screen copy at 1152x768 through SDL's software renderer.
 //   BM_HubFrame: one frame (update and headless draw at 1152x768); redrawn_pct is the share
 //   of the output drawn again.
+//   BM_LoginToHub: from the tap on the login button to the first frame of the hub, for an
+//   account with a character, through the real login, loading chain and hub against the
+//   embedded service on the fake-frame clock: paced_s counts every frame as at least a
+//   30th of a second (the frame loop's pace), unpaced_s as long as it took.
 //   BM_HubMemory: the resident size after one and after ten minutes of fights on the fake
 //   clock, with frames drawn throughout.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/UserDefault.h"
 #include "engine/platform/SdlRenderer.h"
+#include "engine/services/FakeSecretStore.h"
+#include "engine/services/HttpClient.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextField.h"
+#include "server/Service.h"
+#include "src/Startup.h"
+#include "src/create/CreateScene.h"
+#include "src/game/MainScene.h"
+#include "src/login/AccountLayer.h"
+#include "src/login/LoginScene.h"
+#include "src/login/RegisterLayer.h"
+#include "tests/client/StartupTestSupport.h"
 #include "tests/support/BusyHub.h"
 
 namespace {
@@ -71,6 +96,151 @@ void BM_HubFrame(benchmark::State& state) {
         100.0 * redrawn / (1152.0 * 768.0 * double(std::max<int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The client started as the program starts it, with its embedded service, drawing headless.
+class Program {
+public:
+    Program() {
+        entry_test::resetClientSingletons();
+        auto store = std::make_unique<engine::FakeSecretStore>();
+        engine::SecretStore::setInstance(std::move(store));
+    }
+    ~Program() {
+        stop();
+        engine::SecretStore::setInstance(nullptr);
+    }
+    bool start() {
+        engine::test::HeadlessRender::useGeneratedAssets();
+        service_ = mora::Startup::startEmbeddedService();
+        return service_ && mora::Startup::startClient(&render_->app());
+    }
+    void stop() {
+        engine::UserDefault::getInstance()->flush();
+        engine::HttpClient::getInstance()->cancelAll();
+        if (service_) service_->stop();
+        service_.reset();
+    }
+    // Ends the program and starts it afresh on the same settings and data.
+    bool restart() {
+        stop();
+        render_.reset();
+        engine::Director::destroyInstance();
+        engine::MainThreadQueue::instance().clear();
+        entry_test::resetClientSingletons();
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::test::HeadlessRender::resetCaches();
+        engine::ui::LayoutReader::clearCache();
+        engine::Director::getInstance()->setEpochSource([this] { return app_.epoch(); });
+        render_ = std::make_unique<engine::test::HeadlessRender>(1152, 768);
+        return start();
+    }
+    bool waitFor(const std::function<bool()>& pred) { return app_.runUntil(pred, 60); }
+    template <class T>
+    T* scene() const {
+        return dynamic_cast<T*>(app_.scene());
+    }
+    template <class T>
+    T* layer() const {
+        for (const auto& c : app_.scene()->getChildren())
+            if (auto* found = dynamic_cast<T*>(c.get())) return found;
+        return nullptr;
+    }
+    bool tapIn(engine::Node* screen, const char* button) {
+        engine::Node* node = screen ? screen->findDeep(button) : nullptr;
+        if (!node) return false;
+        app_.pressAt(engine::test::TestApp::centreOf(node));
+        app_.release();
+        app_.step();
+        return true;
+    }
+    engine::test::TestApp& app() { return app_; }
+
+private:
+    engine::test::TestApp app_;
+    std::unique_ptr<engine::test::HeadlessRender> render_ =
+        std::make_unique<engine::test::HeadlessRender>(1152, 768);
+    std::unique_ptr<mserver::Service> service_;
+};
+
+void BM_LoginToHub(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Program program;
+        auto login = [&] { return program.scene<mora::LoginScene>(); };
+        auto fail = [&](const char* what) { state.SkipWithError(what); };
+        // An account with a character, made once, then the program started again.
+        if (!program.start() ||
+            !program.waitFor([&] { return login() && !login()->getSocketTcp().empty(); }))
+            return fail("the login scene did not come up");
+        program.app().step();
+        program.app().tap("Account_Button");
+        program.app().step();
+        if (!program.tapIn(program.layer<mora::AccountLayer>(), "Register_Button"))
+            return fail("no register form");
+        auto* form = program.layer<mora::RegisterLayer>();
+        form->findDeep<engine::ui::TextField>("Account_TextField")->setString("bench1");
+        form->findDeep<engine::ui::TextField>("Password_TextField")->setString("bench-pass");
+        form->findDeep<engine::ui::TextField>("Makesure_TextField")->setString("bench-pass");
+        program.tapIn(form, "Register_Button");
+        if (!program.waitFor([&] { return login()->getServer() != nullptr; }))
+            return fail("registering failed");
+        program.app().tap("Login_Button");
+        if (!program.waitFor([&] { return program.scene<mora::CreateScene>() != nullptr; }))
+            return fail("no role creation");
+        program.app().tap("Warrior_M_Button");
+        program.app().tap("Random_Button");
+        auto* name = program.app().find<engine::ui::TextField>("Name_TextField");
+        if (!program.waitFor([&] { return name && !name->getString().empty(); }))
+            return fail("no name");
+        program.app().tap("Start_Button");
+        if (!program.waitFor([&] { return program.scene<mora::MainScene>() != nullptr; }))
+            return fail("the first entry did not reach the hub");
+        if (!program.restart() ||
+            !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
+            return fail("the second start did not come up");
+        program.app().step(5);
+        state.ResumeTiming();
+
+        using Clock = std::chrono::steady_clock;
+        // Paced: every frame is held to a 30th of a second, as the frame loop holds it, so
+        // that the service and the decoders run in real time beside it.
+        auto measure = [&](bool paced, int* frames) {
+            const auto start = Clock::now();
+            auto frame = [&](const std::function<void()>& body) {
+                const auto t0 = Clock::now();
+                body();
+                if (paced)
+                    std::this_thread::sleep_until(
+                        t0 + std::chrono::duration<double>(mora::Startup::kFrameInterval));
+                ++*frames;
+            };
+            // The tap is the frame that delivers the touch.
+            frame([&] { program.app().tap("Login_Button"); });
+            const auto limit = start + std::chrono::seconds(60);
+            while (!program.scene<mora::MainScene>() && Clock::now() < limit)
+                frame([&] { program.app().step(); });
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        int pacedFrames = 0, unpacedFrames = 0;
+        const double paced = measure(true, &pacedFrames);
+        state.PauseTiming();
+        if (!program.scene<mora::MainScene>()) return fail("the hub did not come up");
+        if (!program.restart() ||
+            !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
+            return fail("the third start did not come up");
+        program.app().step(5);
+        state.ResumeTiming();
+        const double unpaced = measure(false, &unpacedFrames);
+        state.PauseTiming();
+        if (!program.scene<mora::MainScene>()) return fail("the hub did not come up");
+        state.counters["paced_s"] = paced;
+        state.counters["paced_frames"] = pacedFrames;
+        state.counters["unpaced_s"] = unpaced;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoginToHub)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HubMemory(benchmark::State& state) {
     constexpr int kFramesPerMinute = 60 * 30;
