@@ -2,12 +2,14 @@
 
 #include <sodium.h>
 
+#include "server/ServerLog.h"
 #include "server/login/PasswordHasher.h"
 #include "server/login/SessionRegistry.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
 #include "server/net/ErrorCode.h"
 #include "server/net/TextRules.h"
+#include "server/storage/DatabaseError.h"
 #include "server/storage/Storage.h"
 #include "server/update/SigningKey.h"
 
@@ -139,20 +141,39 @@ void LoginServer::login(const std::shared_ptr<Connection>& connection, const Req
         reply(connection, refuse(answer, eREC_TooManyAttempts, failed));
         return;
     }
+    struct Checked {
+        bool match = false;
+        std::optional<std::string> newHash;  // the password hashed with today's parameters
+    };
     offThread(
         connection, request.seq,
         [hasher = &ctx_.hasher, hash = account->passwordHash, password = std::move(*password)] {
-            return hasher->verify(hash, password);
+            Checked checked;
+            checked.match = hasher->verify(hash, password);
+            // A hash made with older parameters is made again while the password is at hand.
+            if (checked.match && hasher->needsRehash(hash))
+                checked.newHash = hasher->hash(password);
+            return checked;
         },
-        [this, connection, seq = request.seq, userId = account->userId](bool match) {
+        [this, connection, seq = request.seq, userId = account->userId](Checked checked) {
             Answer answer(seq);
-            if (!match) {
+            if (!checked.match) {
                 throttle_.failed(userId, connection->address(), ctx_.clock());
                 reply(connection,
                       refuse(answer, eRECLS_PasswordWrong, {"Account_Failed", "Login_Failed"}));
                 return;
             }
             throttle_.succeeded(userId);
+            if (checked.newHash) {
+                // The old hash still verifies: a store that cannot take the new one now
+                // costs the player nothing, and the next login tries again.
+                try {
+                    ctx_.storage.setPasswordHash(userId, *checked.newHash);
+                } catch (const DatabaseError& e) {
+                    ServerLog::warn(std::string("cannot store a renewed password hash: ") +
+                                    e.what());
+                }
+            }
             reply(connection, admitted(answer, connection, userId)
                                   .event("Account_Success")
                                   .event("Area_Success"));

@@ -174,6 +174,13 @@ std::optional<int64_t> Storage::createAccount(std::string_view name, std::string
     return db_.lastInsertId();
 }
 
+void Storage::setPasswordHash(int64_t userId, std::string_view passwordHash) {
+    db_.prepare("UPDATE accounts SET password_hash = ? WHERE user_id = ?")
+        .bind(1, passwordHash)
+        .bind(2, userId)
+        .execute();
+}
+
 int64_t Storage::channelUser(std::string_view channel, std::string_view channelUserId,
                              int64_t now) {
     Database::Transaction tx(db_);

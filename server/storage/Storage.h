@@ -52,6 +52,8 @@ public:
     // Empty when the name is taken.
     std::optional<int64_t> createAccount(std::string_view name, std::string_view passwordHash,
                                          int64_t now);
+    // Replaces the account's password hash (made again with newer parameters).
+    void setPasswordHash(int64_t userId, std::string_view passwordHash);
     // The user behind a channel's account, created on first sight.
     int64_t channelUser(std::string_view channel, std::string_view channelUserId, int64_t now);
     bool userExists(int64_t userId);
