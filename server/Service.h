@@ -33,7 +33,7 @@ public:
         std::vector<uint16_t> gamePorts = {9101};
         std::optional<uint64_t> seed;  // fixed in tests so random names and fights repeat
         std::filesystem::path configDir = defaultConfigDir();
-        PasswordHasher::Limits passwordLimits = PasswordHasher::interactive();
+        PasswordHasher::Limits passwordLimits = PasswordHasher::recommended();
         Clock clock;  // empty: the system clock
         size_t maxPlayersPerServer = 5000;
         unsigned hashThreads = 0;  // 0: as many as the machine's cores and memory warrant
