@@ -1,12 +1,13 @@
 // Load run of the local service: many clients register, log in, enter and create a role at
 // the same moment over loopback against an in-process service with a throw-away data
-// directory. Prints the time taken and the service's resident memory, then what a durable
-// commit costs: the store syncs every answered change to the disk (synchronous=FULL), and
-// the run times role saves with that and with the NORMAL setting it replaced.
+// directory. Prints, for each count of players, the time taken, the logins a second and the
+// service's resident memory, then what a durable commit costs: the store syncs every answered
+// change to the disk (synchronous=FULL), and the run times role saves with that and with the
+// NORMAL setting it replaced.
 //
-//   server_load [--clients N] [--fast-hash] [--commits N]
+//   server_load [--clients N[,N...]] [--fast-hash] [--commits N]      (default: 200,800)
 //
-// --fast-hash uses libsodium's smallest Argon2id limits instead of the interactive ones the
+// --fast-hash uses libsodium's smallest Argon2id limits instead of the recommended ones the
 // service uses for real accounts.
 #include <asio.hpp>
 #include <atomic>
@@ -142,28 +143,10 @@ double commitCost(const std::filesystem::path& dir, const char* synchronous, int
     return elapsed.count() / commits;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int clients = 200;
-    int commits = 500;
-    bool fastHash = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--clients" && i + 1 < argc) {
-            clients = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--fast-hash") {
-            fastHash = true;
-        } else if (arg == "--commits" && i + 1 < argc) {
-            commits = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: %s [--clients N] [--fast-hash] [--commits N]\n", argv[0]);
-            return 2;
-        }
-    }
-
+// One load run on a fresh service; returns the number of failed players, or -1.
+int run(int clients, bool fastHash, int commits) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mora-load-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
+    if (!::mkdtemp(pattern.data())) return -1;
     const std::filesystem::path dataDir = pattern;
 
     mserver::ServerLog::setQuiet(true);
@@ -179,7 +162,7 @@ int main(int argc, char** argv) {
         mserver::Service service(options);
         if (!service.start()) {
             std::fprintf(stderr, "the service did not start\n");
-            return 1;
+            return -1;
         }
         std::printf("before: %s\n", statusLine("VmRSS").c_str());
 
@@ -206,9 +189,11 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("%d clients (%s password hashing): %d succeeded, %d failed in %.2f s\n",
-                    clients, fastHash ? "minimal" : "interactive", clients - failures, failures,
-                    elapsed.count());
+        std::printf(
+            "%d clients (%s password hashing): %d succeeded, %d failed in %.2f s, "
+            "%.0f logins/s\n",
+            clients, fastHash ? "minimal" : "recommended", clients - failures, failures,
+            elapsed.count(), (clients - failures) / elapsed.count());
         std::printf("after:  %s\n", statusLine("VmRSS").c_str());
         std::printf("peak:   %s\n", statusLine("VmHWM").c_str());
     }
@@ -218,5 +203,37 @@ int main(int argc, char** argv) {
                 normal);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    return failures == 0 ? 0 : 1;
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> counts = {200, 800};
+    int commits = 500;
+    bool fastHash = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--clients" && i + 1 < argc) {
+            counts.clear();
+            std::string list = argv[++i];
+            for (size_t at = 0; at < list.size();) {
+                size_t comma = list.find(',', at);
+                if (comma == std::string::npos) comma = list.size();
+                counts.push_back(std::max(1, std::atoi(list.substr(at, comma - at).c_str())));
+                at = comma + 1;
+            }
+        } else if (arg == "--fast-hash") {
+            fastHash = true;
+        } else if (arg == "--commits" && i + 1 < argc) {
+            commits = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--clients N[,N...]] [--fast-hash] [--commits N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    bool ok = !counts.empty();
+    for (int clients : counts) ok = run(clients, fastHash, commits) == 0 && ok;
+    return ok ? 0 : 1;
 }
