@@ -1,6 +1,9 @@
 #include "engine/platform/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -23,21 +26,60 @@ std::atomic<uint64_t> nextUploadId{1};
 // and how long one nothing draws stays.
 constexpr size_t kScaledBudget = 12u << 20;
 constexpr uint64_t kScaledIdleFrames = 150;
+// Uploads in one frame after which the allocator is asked to give freed memory back.
+constexpr size_t kTrimAfterUploads = 8u << 20;
 // Beyond this many insertions and removals between two frames the whole frame is drawn.
 constexpr size_t kMaxEdits = 96;
 
-// The upload of one texture. The software renderer also gets mirrored copies, made on first
-// use: its own flipping copies the picture into a new surface on every draw.
+// The upload of one texture. The software renderer also gets mirrored copies of the regions
+// it draws mirrored, made on first use: its own flipping copies the picture into a new
+// surface on every draw.
 class SdlTextureHandle : public TextureHandle {
 public:
-    explicit SdlTextureHandle(std::weak_ptr<bool> alive) : alive_(alive) {}
+    SdlTextureHandle(const Texture& texture, std::weak_ptr<SdlRenderer::Uploads> uploads,
+                     bool readable)
+        : texture_(texture), uploads_(uploads), readable_(readable) {}
     // A renderer frees its textures when it goes; only free ours while it lives.
     ~SdlTextureHandle() override {
-        if (alive_.expired()) return;
+        auto uploads = uploads_.lock();
+        if (!uploads) return;
+        uploads->handles.erase(this);
         for (SDL_Texture* t : textures)
             if (t) SDL_DestroyTexture(t);
+        for (const Mirrored& m : mirrored) SDL_DestroyTexture(m.texture);
     }
-    SDL_Texture* textures[4] = {};  // plain, mirrored left-right, upside down, both
+    bool readable() const override { return readable_ && textures[0] && !uploads_.expired(); }
+    bool readBack(Image& out) const override {
+        const uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!readable() || !lock(&pixels, &pitch)) return false;
+        int w = 0, h = 0;
+        SDL_QueryTexture(textures[0], nullptr, nullptr, &w, &h);
+        out = Image(w, h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, pitch, SDL_PIXELFORMAT_RGBA32,
+                          out.pixels.data(), w * 4);
+        SDL_UnlockTexture(textures[0]);
+        return true;
+    }
+    // The plain upload's pixels in the target's layout (streaming uploads of the software
+    // renderer lock onto their own surface); unlock textures[0] when done.
+    bool lock(const uint32_t** pixels, int* pitchBytes) const {
+        void* p = nullptr;
+        if (!readable_ || !textures[0] || SDL_LockTexture(textures[0], nullptr, &p, pitchBytes))
+            return false;
+        *pixels = static_cast<const uint32_t*>(p);
+        return true;
+    }
+    const Texture& texture() const { return texture_; }
+    // A region of the picture, mirrored left-right (1), upside down (2) or both (3).
+    struct Mirrored {
+        int mirror;
+        SDL_Rect region;
+        SDL_Texture* texture;
+        uint64_t id;
+    };
+    SDL_Texture* textures[4] = {};  // plain, and the whole picture mirrored as above
+    std::vector<Mirrored> mirrored;
     // The blend mode each was last given: turned and sheared draws use it as it stands.
     SDL_BlendMode blend[4] = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND,
                               SDL_BLENDMODE_BLEND};
@@ -45,7 +87,40 @@ public:
     uint64_t id = nextUploadId++;
 
 private:
-    std::weak_ptr<bool> alive_;
+    const Texture& texture_;
+    std::weak_ptr<SdlRenderer::Uploads> uploads_;
+    bool readable_;
+};
+
+// The pixels of a picture in the target's layout: the plain upload's own when it can be
+// read, else converted from the picture's.
+class ArgbSource {
+public:
+    ArgbSource(const Texture& texture, const SdlTextureHandle& handle) : handle_(handle) {
+        int pitch = 0;
+        if (handle.lock(&argb_, &pitch)) {
+            pitch_ = size_t(pitch) / 4;
+        } else {
+            argb_ = nullptr;
+            image_ = &texture.getImage();
+        }
+    }
+    ~ArgbSource() {
+        if (argb_) SDL_UnlockTexture(handle_.textures[0]);
+    }
+    ArgbSource(const ArgbSource&) = delete;
+    ArgbSource& operator=(const ArgbSource&) = delete;
+    uint32_t at(int x, int y) const {
+        if (argb_) return argb_[size_t(y) * pitch_ + size_t(x)];
+        const uint8_t* p = &image_->pixels[(size_t(y) * size_t(image_->width) + size_t(x)) * 4];
+        return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    }
+
+private:
+    const SdlTextureHandle& handle_;
+    const uint32_t* argb_ = nullptr;
+    size_t pitch_ = 0;
+    const Image* image_ = nullptr;
 };
 
 bool axisAligned(const AffineTransform& m) {
@@ -78,6 +153,40 @@ PixelRect around(const Points& points, int margin) {
     return {l, t, clampI(std::ceil(x1)) + margin + 1 - l, clampI(std::ceil(y1)) + margin + 1 - t};
 }
 
+SDL_Texture* mirroredRegion(SDL_Renderer* renderer, const Texture& texture,
+                            SdlTextureHandle& handle, int mirror, const SDL_Rect& region,
+                            uint64_t* id) {
+    for (const auto& m : handle.mirrored) {
+        if (m.mirror == mirror && SDL_RectEquals(&m.region, &region)) {
+            *id = m.id;
+            return m.texture;
+        }
+    }
+    if (region.x < 0 || region.y < 0 || region.w <= 0 || region.h <= 0 ||
+        region.x + region.w > texture.getPixelsWide() ||
+        region.y + region.h > texture.getPixelsHigh())
+        return nullptr;
+    ArgbSource source(texture, handle);
+    // Only the region, mirrored: the same pixels the region of the whole mirrored picture
+    // holds, without a copy of the whole atlas for one mirrored figure.
+    std::vector<uint32_t> pixels(size_t(region.w) * size_t(region.h));
+    for (int y = 0; y < region.h; ++y) {
+        const int sy = region.y + ((mirror & 2) ? region.h - 1 - y : y);
+        for (int x = 0; x < region.w; ++x) {
+            const int sx = region.x + ((mirror & 1) ? region.w - 1 - x : x);
+            pixels[size_t(y) * size_t(region.w) + size_t(x)] = source.at(sx, sy);
+        }
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       region.w, region.h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels.data(), region.w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    *id = nextUploadId++ * 4;
+    handle.mirrored.push_back({mirror, region, t, *id});
+    return t;
+}
+
 constexpr int kSheared[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
 constexpr int kQuad[6] = {0, 1, 2, 1, 3, 2};
 
@@ -93,7 +202,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer),
       surface_(surface),
       id_(nextRendererId++),
-      alive_(std::make_shared<bool>(true)) {
+      alive_(std::make_shared<Uploads>()) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -134,6 +243,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : scaled_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+    // Pictures whose pixels only our uploads hold get them back before the uploads go.
+    std::vector<TextureHandle*> uploads(alive_->handles.begin(), alive_->handles.end());
+    for (TextureHandle* h : uploads) static_cast<SdlTextureHandle*>(h)->texture().getImage();
     alive_.reset();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -169,6 +281,13 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
 void SdlRenderer::endFrame() {
     composeFrame();
+#ifdef __GLIBC__
+    // A frame that uploaded a screen's worth of pictures let go of their decoded pixels and
+    // of the buffers they were converted in; the allocator keeps such memory in the arenas
+    // of the threads that decoded it until asked to give it back.
+    if (uploadedBytes_ >= kTrimAfterUploads) malloc_trim(0);
+#endif
+    uploadedBytes_ = 0;
     if (surface_)
         SDL_RenderFlush(renderer_);
     else
@@ -178,42 +297,54 @@ void SdlRenderer::endFrame() {
 SDL_Texture* SdlRenderer::upload(const Texture& texture, int mirror) {
     auto* h = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
     if (h && h->textures[mirror]) return h->textures[mirror];
-    const Image& img = texture.getImage();
-    if (img.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (mirror && !h) upload(texture, 0);
+    h = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
+    const int w = texture.getPixelsWide(), ht = texture.getPixelsHigh();
+    if (w <= 0 || ht <= 0 || (mirror && !h)) return nullptr;
+    // The software renderer's uploads can be read back (a streaming texture locks onto its
+    // own surface), so the picture need not keep its pixels beside them.
+    SDL_Texture* t = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_ARGB8888,
+        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, ht);
     if (!t) {
         logOnce("upload:" + texture.getKey(), "renderer: cannot upload texture '%s' (%dx%d): %s",
-                texture.getKey().c_str(), img.width, img.height, SDL_GetError());
+                texture.getKey().c_str(), w, ht, SDL_GetError());
         return nullptr;
     }
-    std::vector<uint32_t> pixels(size_t(img.width) * size_t(img.height));
-    std::memcpy(pixels.data(), img.pixels.data(), img.pixels.size());
-    if (mirror) {
-        std::vector<uint32_t> src = pixels;
-        for (int y = 0; y < img.height; ++y) {
-            int sy = (mirror & 2) ? img.height - 1 - y : y;
-            for (int x = 0; x < img.width; ++x) {
-                int sx = (mirror & 1) ? img.width - 1 - x : x;
-                pixels[size_t(y) * img.width + x] = src[size_t(sy) * img.width + sx];
-            }
+    if (!mirror) {
+        const Image& img = texture.getImage();
+        if (img.empty()) {
+            SDL_DestroyTexture(t);
+            return nullptr;
         }
-    }
-    // Converted once to the target's own layout so the blits take SDL's fast paths.
-    std::vector<uint32_t> converted(pixels.size());
-    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, pixels.data(), img.width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, converted.data(), img.width * 4);
-    SDL_UpdateTexture(t, nullptr, converted.data(), img.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (!h) {
-        auto handle = std::make_unique<SdlTextureHandle>(alive_);
+        // Converted once to the target's own layout so the blits take SDL's fast paths.
+        std::vector<uint32_t> converted(size_t(w) * size_t(ht));
+        SDL_ConvertPixels(w, ht, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, converted.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+        auto handle = std::make_unique<SdlTextureHandle>(texture, alive_, software_);
         h = handle.get();
         h->opaque = true;
         for (size_t i = 3; i < img.pixels.size() && h->opaque; i += 4)
             h->opaque = img.pixels[i] == 255;
+        h->textures[0] = t;
+        alive_->handles.insert(h);
         texture.setHandle(id_, std::move(handle));
+        texture.releasePixels(id_);
+        uploadedBytes_ += size_t(w) * size_t(ht) * 4;
+    } else {
+        ArgbSource source(texture, *h);
+        std::vector<uint32_t> pixels(size_t(w) * size_t(ht));
+        for (int y = 0; y < ht; ++y) {
+            const int sy = (mirror & 2) ? ht - 1 - y : y;
+            for (int x = 0; x < w; ++x)
+                pixels[size_t(y) * size_t(w) + size_t(x)] =
+                    source.at((mirror & 1) ? w - 1 - x : x, sy);
+        }
+        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+        h->textures[mirror] = t;
     }
-    h->textures[mirror] = t;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     h->blend[mirror] = SDL_BLENDMODE_BLEND;
     return t;
 }
@@ -249,15 +380,15 @@ bool SdlRenderer::recordScaled(const Texture& texture, int mirror, uint64_t text
     ScaledEntry& entry = scaled_[key];
     if (!entry.copy) {
         // The region as the mirrored upload holds it, in the target's layout.
-        const Image& img = texture.getImage();
+        auto* handle = static_cast<SdlTextureHandle*>(texture.getHandle(id_));
+        if (!handle) return false;
+        ArgbSource source(texture, *handle);
         std::vector<uint32_t> region(size_t(src.w) * size_t(src.h));
         for (int y = 0; y < src.h; ++y) {
             int iy = (mirror & 2) ? th - 1 - (src.y + y) : src.y + y;
             for (int x = 0; x < src.w; ++x) {
                 int ix = (mirror & 1) ? tw - 1 - (src.x + x) : src.x + x;
-                const uint8_t* p = &img.pixels[(size_t(iy) * size_t(tw) + size_t(ix)) * 4];
-                region[size_t(y) * size_t(src.w) + size_t(x)] =
-                    (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                region[size_t(y) * size_t(src.w) + size_t(x)] = source.at(ix, iy);
             }
         }
         entry.copy = std::make_shared<ScaledCopy>(region.data(), src.w, src.w, src.h, dst.w, dst.h);
@@ -310,26 +441,36 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
         SDL_Rect dst{x0, y0, w, h};
         int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
         int mirror = 0;
+        SDL_Rect drawn = src;  // in the texture that is copied from
+        uint64_t drawnId = handle->id * 4;
         if (flip && software_) {
+            mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
+            drawnId = 0;
+            t = mirroredRegion(renderer_, texture, *handle, mirror, src, &drawnId);
             if (mirrorX) src.x = texture.getPixelsWide() - src.x - src.w;
             if (mirrorY) src.y = texture.getPixelsHigh() - src.y - src.h;
-            mirror = (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0);
-            t = upload(texture, mirror);
-            if (!t) return;
+            if (t) {
+                drawn = SDL_Rect{0, 0, src.w, src.h};
+            } else {
+                // A region reaching past the picture: the whole picture mirrored.
+                t = upload(texture, mirror);
+                if (!t) return;
+                drawn = src;
+                drawnId = handle->id * 4 + uint64_t(mirror);
+            }
             flip = 0;
         }
         // An opaque picture drawn at full alpha needs no blending: the software renderer then
         // copies plain pixels (backgrounds, figures), by far its fastest path.
         const bool blend = !(handle->opaque && tint.a == 255);
         handle->blend[mirror] = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-        const uint64_t id = handle->id * 4 + uint64_t(mirror);
         if (flip == 0 && scaledCopies_ && (src.w != w || src.h != h) &&
-            recordScaled(texture, mirror, id, src, dst, tint, blend))
+            recordScaled(texture, mirror, handle->id * 4 + uint64_t(mirror), src, dst, tint, blend))
             return;
-        c.textureId = id;
+        c.textureId = drawnId;
         c.texture = t;
         c.blend = blend;
-        c.src = src;
+        c.src = drawn;
         c.dst = dst;
         c.flip = flip;
         if (flip == 0) {
@@ -675,7 +816,8 @@ SDL_Texture* SdlRenderer::scaledTexture(const DrawCommand& c) {
                                       c.dst.w, c.dst.h);
         if (!e.texture) return nullptr;
         SDL_UpdateTexture(e.texture, nullptr, e.copy->pixels().data(), c.dst.w * 4);
-        scaledBytes_ += e.copy->bytes();
+        e.textureBytes = size_t(c.dst.w) * size_t(c.dst.h) * 4;
+        scaledBytes_ += e.textureBytes;
     }
     return e.texture;
 }
@@ -753,7 +895,7 @@ void SdlRenderer::trimScaledCopies() {
     // Sizes nothing drew for a while go first; past the budget, the longest unused go.
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (frameNumber_ - it->second.lastUsed > kScaledIdleFrames) {
-            scaledBytes_ -= it->second.copy->bytes() * (it->second.texture ? 2 : 1);
+            scaledBytes_ -= it->second.copy->bytes() + it->second.textureBytes;
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
@@ -764,7 +906,7 @@ void SdlRenderer::trimScaledCopies() {
         auto oldest = scaled_.begin();
         for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
             if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
-        scaledBytes_ -= oldest->second.copy->bytes() * (oldest->second.texture ? 2 : 1);
+        scaledBytes_ -= oldest->second.copy->bytes() + oldest->second.textureBytes;
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);
     }

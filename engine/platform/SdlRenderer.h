@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform/DirtyRegion.h"
@@ -25,6 +26,7 @@ struct SDL_Texture;
 namespace engine {
 
 class ScaledCopy;
+class TextureHandle;
 
 class SdlRenderer : public Renderer {
 public:
@@ -59,6 +61,11 @@ public:
     // Memory held by the scaled copies.
     size_t scaledCopyBytes() const { return scaledBytes_; }
 
+    // The uploads alive, so the pixels only they hold go back to their pictures in time.
+    struct Uploads {
+        std::unordered_set<TextureHandle*> handles;
+    };
+
 private:
     struct ScaledKey {
         uint64_t texture;
@@ -71,6 +78,7 @@ private:
     struct ScaledEntry {
         std::shared_ptr<const ScaledCopy> copy;
         SDL_Texture* texture = nullptr;  // made when a draw runs off the output
+        size_t textureBytes = 0;
         uint64_t lastUsed = 0;
     };
 
@@ -95,7 +103,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // headless target, owned
     bool software_ = false;
     uint64_t id_;
-    std::shared_ptr<bool> alive_;
+    std::shared_ptr<Uploads> alive_;  // the uploads' weak pointers expire with us
     std::vector<PixelRect> clipStack_;
 
     bool retained_ = false;
@@ -117,6 +125,7 @@ private:
 
     std::unordered_map<ScaledKey, ScaledEntry, ScaledKeyHash> scaled_;
     size_t scaledBytes_ = 0;
+    size_t uploadedBytes_ = 0;  // this frame
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// A picture that can be drawn. It keeps its decoded pixels, so any renderer (a window's, or
-// a test's headless one created later) can upload it on first use.
+// A picture that can be drawn. It keeps its decoded pixels until a renderer's upload can give
+// them back (the software renderer's can), so any renderer (a window's, or a test's headless
+// one created later) can still upload it, and the pixels are not held twice meanwhile.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,16 +17,23 @@ namespace engine {
 class TextureHandle {
 public:
     virtual ~TextureHandle() = default;
+    // Whether readBack can give the pixels (while the renderer lives).
+    virtual bool readable() const { return false; }
+    // The picture's pixels as uploaded; false when this upload cannot be read.
+    virtual bool readBack(Image&) const { return false; }
 };
 
 class Texture : public Ref {
 public:
     static RefPtr<Texture> create(Image image, std::string key = {});
 
-    int getPixelsWide() const { return image_.width; }
-    int getPixelsHigh() const { return image_.height; }
-    Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
-    const Image& getImage() const { return image_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The pixels, read back from an upload when they were let go; empty when that fails.
+    const Image& getImage() const;
+    // Lets go of the pixels when the upload of the renderer `owner` can give them back.
+    void releasePixels(uint64_t owner) const;
     // The name the texture cache keeps it under (empty for text and generated pictures).
     const std::string& getKey() const { return key_; }
 
@@ -40,8 +48,13 @@ public:
     void setHandle(uint64_t owner, std::unique_ptr<TextureHandle> handle) const;
 
 private:
-    Texture(Image image, std::string key) : image_(std::move(image)), key_(std::move(key)) {}
-    Image image_;
+    Texture(Image image, std::string key)
+        : image_(std::move(image)),
+          width_(image_.width),
+          height_(image_.height),
+          key_(std::move(key)) {}
+    mutable Image image_;
+    int width_, height_;
     std::string key_;
     mutable std::vector<std::pair<uint64_t, std::unique_ptr<TextureHandle>>> handles_;
 };

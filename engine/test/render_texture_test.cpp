@@ -7,6 +7,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/ImageCodec.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/HeadlessRender.h"
 #include "tests/support/TestApp.h"
@@ -100,6 +101,36 @@ TEST_F(RenderTextures, DroppingTheCacheWithLoadsInFlightRunsNoCallback) {
     app.step(5);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(MainThreadQueue::instance().pending(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TexturePixels, TheSoftwareUploadHoldsThePixelsAndGivesThemBack) {
+    test::TestApp app;
+    Image img(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            img.set(x, y, Color4B(uint8_t(30 * x), uint8_t(40 * y), 99, uint8_t(x * 36 + y)));
+    const Image original = img;
+    RefPtr<Texture> texture = Texture::create(std::move(img), "pixels");
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    {
+        test::HeadlessRender render(100, 100);
+        render.capture(scene);
+        // Uploaded: the texture read back is the picture, and a second renderer can still
+        // upload it and draw the same frame.
+        EXPECT_EQ(texture->getPixelsWide(), 7);
+        EXPECT_EQ(texture->getImage().pixels, original.pixels);
+        test::HeadlessRender other(100, 100);
+        EXPECT_EQ(other.capture(scene).pixels, render.capture(scene).pixels);
+    }
+    // The renderers went: the picture has its pixels again.
+    EXPECT_EQ(texture->getImage().pixels, original.pixels);
 }
 
 }  // namespace
