@@ -1,5 +1,9 @@
 #include "engine/platform/Application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +17,10 @@
 
 namespace engine {
 
+namespace {
+constexpr int kBigBlock = 256 * 1024;
+}  // namespace
+
 Application::Application(ApplicationConfig config) : config_(std::move(config)) {}
 
 Application::~Application() {
@@ -24,6 +32,14 @@ Application::~Application() {
 }
 
 bool Application::init() {
+#ifdef __GLIBC__
+    // Pictures are decoded, converted and dropped by the megabyte. Left to itself the
+    // allocator raises its threshold for mapping big blocks on their own to the largest
+    // block freed so far, and the next pictures then come from the heaps, where they leave
+    // holes between long-lived small blocks that are never given back: a fixed threshold
+    // keeps every big block in a mapping of its own, returned whole when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kBigBlock);
+#endif
     if (!config_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             log("platform: no display (%s), running headless", SDL_GetError());
