@@ -9,6 +9,8 @@
 //   account with a character, through the real login, loading chain and hub against the
 //   embedded service on the fake-frame clock: paced_s counts every frame as at least a
 //   30th of a second (the frame loop's pace), unpaced_s as long as it took.
+//   BM_ClientMemory: the resident size of the client with its embedded service at the hub
+//   after one and after ten minutes on the fake clock.
 //   BM_HubMemory: the resident size after one and after ten minutes of fights on the fake
 //   clock, with frames drawn throughout.
 #include <SDL.h>
@@ -163,6 +165,38 @@ private:
     std::unique_ptr<mserver::Service> service_;
 };
 
+// A new account with a character, from the first start to its first hub; null when all
+// went well, else what did not.
+const char* enterAsNewPlayer(Program& program, const char* account) {
+    auto login = [&] { return program.scene<mora::LoginScene>(); };
+    if (!program.start() ||
+        !program.waitFor([&] { return login() && !login()->getSocketTcp().empty(); }))
+        return "the login scene did not come up";
+    program.app().step();
+    program.app().tap("Account_Button");
+    program.app().step();
+    if (!program.tapIn(program.layer<mora::AccountLayer>(), "Register_Button"))
+        return "no register form";
+    auto* form = program.layer<mora::RegisterLayer>();
+    form->findDeep<engine::ui::TextField>("Account_TextField")->setString(account);
+    form->findDeep<engine::ui::TextField>("Password_TextField")->setString("bench-pass");
+    form->findDeep<engine::ui::TextField>("Makesure_TextField")->setString("bench-pass");
+    program.tapIn(form, "Register_Button");
+    if (!program.waitFor([&] { return login()->getServer() != nullptr; }))
+        return "registering failed";
+    program.app().tap("Login_Button");
+    if (!program.waitFor([&] { return program.scene<mora::CreateScene>() != nullptr; }))
+        return "no role creation";
+    program.app().tap("Warrior_M_Button");
+    program.app().tap("Random_Button");
+    auto* name = program.app().find<engine::ui::TextField>("Name_TextField");
+    if (!program.waitFor([&] { return name && !name->getString().empty(); })) return "no name";
+    program.app().tap("Start_Button");
+    if (!program.waitFor([&] { return program.scene<mora::MainScene>() != nullptr; }))
+        return "the first entry did not reach the hub";
+    return nullptr;
+}
+
 void BM_LoginToHub(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -170,32 +204,7 @@ void BM_LoginToHub(benchmark::State& state) {
         auto login = [&] { return program.scene<mora::LoginScene>(); };
         auto fail = [&](const char* what) { state.SkipWithError(what); };
         // An account with a character, made once, then the program started again.
-        if (!program.start() ||
-            !program.waitFor([&] { return login() && !login()->getSocketTcp().empty(); }))
-            return fail("the login scene did not come up");
-        program.app().step();
-        program.app().tap("Account_Button");
-        program.app().step();
-        if (!program.tapIn(program.layer<mora::AccountLayer>(), "Register_Button"))
-            return fail("no register form");
-        auto* form = program.layer<mora::RegisterLayer>();
-        form->findDeep<engine::ui::TextField>("Account_TextField")->setString("bench1");
-        form->findDeep<engine::ui::TextField>("Password_TextField")->setString("bench-pass");
-        form->findDeep<engine::ui::TextField>("Makesure_TextField")->setString("bench-pass");
-        program.tapIn(form, "Register_Button");
-        if (!program.waitFor([&] { return login()->getServer() != nullptr; }))
-            return fail("registering failed");
-        program.app().tap("Login_Button");
-        if (!program.waitFor([&] { return program.scene<mora::CreateScene>() != nullptr; }))
-            return fail("no role creation");
-        program.app().tap("Warrior_M_Button");
-        program.app().tap("Random_Button");
-        auto* name = program.app().find<engine::ui::TextField>("Name_TextField");
-        if (!program.waitFor([&] { return name && !name->getString().empty(); }))
-            return fail("no name");
-        program.app().tap("Start_Button");
-        if (!program.waitFor([&] { return program.scene<mora::MainScene>() != nullptr; }))
-            return fail("the first entry did not reach the hub");
+        if (const char* error = enterAsNewPlayer(program, "bench1")) return fail(error);
         if (!program.restart() ||
             !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
             return fail("the second start did not come up");
@@ -241,6 +250,28 @@ void BM_LoginToHub(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoginToHub)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The client with its embedded service, at the hub after one and after ten minutes of frames
+// on the fake clock.
+void BM_ClientMemory(benchmark::State& state) {
+    constexpr int kFramesPerMinute = 60 * 30;
+    for (auto _ : state) {
+        Program program;
+        if (const char* error = enterAsNewPlayer(program, "bench2")) {
+            state.SkipWithError(error);
+            return;
+        }
+        program.app().step(kFramesPerMinute);
+        const long oneMinute = residentKb();
+        program.app().step(9 * kFramesPerMinute);
+        const long tenMinutes = residentKb();
+        state.counters["rss_1min_kb"] = static_cast<double>(oneMinute);
+        state.counters["rss_10min_kb"] = static_cast<double>(tenMinutes);
+        state.counters["growth_pct"] =
+            oneMinute > 0 ? 100.0 * static_cast<double>(tenMinutes - oneMinute) / oneMinute : 0;
+    }
+}
+BENCHMARK(BM_ClientMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_HubMemory(benchmark::State& state) {
     constexpr int kFramesPerMinute = 60 * 30;
