@@ -26,13 +26,10 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/UserDefault.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/services/FakeSecretStore.h"
 #include "engine/services/HttpClient.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
 #include "server/Service.h"
 #include "src/Startup.h"
@@ -126,14 +123,7 @@ public:
     bool restart() {
         stop();
         render_.reset();
-        engine::Director::destroyInstance();
-        engine::MainThreadQueue::instance().clear();
-        entry_test::resetClientSingletons();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        engine::test::HeadlessRender::resetCaches();
-        engine::ui::LayoutReader::clearCache();
-        engine::Director::getInstance()->setEpochSource([this] { return app_.epoch(); });
+        entry_test::forgetProgram(app_);
         render_ = std::make_unique<engine::test::HeadlessRender>(1152, 768);
         return start();
     }

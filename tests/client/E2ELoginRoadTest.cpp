@@ -5,13 +5,9 @@
 
 #include <memory>
 
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/UserDefault.h"
 #include "engine/services/FakeSecretStore.h"
 #include "engine/services/HttpClient.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextField.h"
 #include "native/store/GlobalData.h"
 #include "server/Service.h"
@@ -67,14 +63,7 @@ protected:
         engine::HttpClient::getInstance()->cancelAll();
         service->stop();
         service.reset();
-        engine::Director::destroyInstance();
-        engine::MainThreadQueue::instance().clear();
-        entry_test::resetClientSingletons();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        engine::test::HeadlessRender::resetCaches();
-        engine::ui::LayoutReader::clearCache();
-        engine::Director::getInstance()->setEpochSource([this] { return app.epoch(); });
+        entry_test::forgetProgram(app);
     }
 
     mora::LoginScene* login() const { return dynamic_cast<mora::LoginScene*>(app.scene()); }

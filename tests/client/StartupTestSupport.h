@@ -19,8 +19,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/UserDefault.h"
 #include "engine/services/AssetsManager.h"
+#include "engine/ui/LayoutReader.h"
 #include "native/net/NativeGlobals.h"
 #include "native/net/TranscodingSend.h"
 #include "native/sdk/SdkApi.h"
@@ -67,6 +69,19 @@ inline void resetClientSingletons() {
     mora::GlobalData::destroyInstance();
     mora::AnnouncementOfSdk::reset();
     mora::setNetRecv(nullptr);
+}
+
+// What ending the program leaves: everything but the settings on disk and the keychain goes,
+// and the next director keeps the harness's clock.
+inline void forgetProgram(engine::test::TestApp& app) {
+    engine::Director::destroyInstance();
+    engine::MainThreadQueue::instance().clear();
+    resetClientSingletons();
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::destroyInstance();
+    engine::test::HeadlessRender::resetCaches();
+    engine::ui::LayoutReader::clearCache();
+    engine::Director::getInstance()->setEpochSource([&app] { return app.epoch(); });
 }
 
 class EntryFixture : public ::testing::Test {
