@@ -6,9 +6,28 @@ namespace engine {
 
 void DirtyRegion::add(const PixelRect& r) {
     if (r.empty()) return;
-    for (const PixelRect& have : rects_)
-        if (have.contains(r)) return;
-    rects_.push_back(r);
+    // Only what no rectangle holds yet is added, in pieces: the union of two overlapping
+    // rectangles would draw again what neither of them needed.
+    std::vector<PixelRect> pieces = {r};
+    for (const PixelRect& have : rects_) {
+        std::vector<PixelRect> left;
+        for (const PixelRect& p : pieces) {
+            const PixelRect cut = p.intersect(have);
+            if (cut.empty()) {
+                left.push_back(p);
+                continue;
+            }
+            if (cut.y > p.y) left.push_back({p.x, p.y, p.w, cut.y - p.y});
+            if (cut.bottom() < p.bottom())
+                left.push_back({p.x, cut.bottom(), p.w, p.bottom() - cut.bottom()});
+            if (cut.x > p.x) left.push_back({p.x, cut.y, cut.x - p.x, cut.h});
+            if (cut.right() < p.right())
+                left.push_back({cut.right(), cut.y, p.right() - cut.right(), cut.h});
+        }
+        pieces.swap(left);
+        if (pieces.empty()) return;
+    }
+    rects_.insert(rects_.end(), pieces.begin(), pieces.end());
     settle();
 }
 
@@ -26,14 +45,14 @@ bool DirtyRegion::takeInWhole(const PixelRect& bounds) {
 }
 
 void DirtyRegion::settle() {
-    // Overlapping rectangles become their union until none overlap; a long list is shortened
-    // by merging the pair whose union wastes the least area.
+    // A rectangle inside another goes; a long list is shortened by merging the pair whose
+    // union wastes the least area. Rectangles may overlap: each is drawn whole, so what two
+    // of them share is only drawn twice.
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < rects_.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < rects_.size(); ++j) {
-                if (rects_[i].intersects(rects_[j])) {
-                    rects_[i] = rects_[i].unite(rects_[j]);
+            for (size_t j = 0; j < rects_.size(); ++j) {
+                if (i != j && rects_[i].contains(rects_[j])) {
                     rects_.erase(rects_.begin() + long(j));
                     merged = true;
                     break;

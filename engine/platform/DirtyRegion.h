@@ -1,6 +1,6 @@
 #pragma once
-// The part of the output to draw again: a short list of rectangles, kept from overlapping by
-// merging, which grows to take in the whole of any draw that may only be drawn in one piece.
+// The part of the output to draw again: a short list of rectangles, which grows to take in
+// the whole of any draw that may only be drawn in one piece.
 #include <vector>
 
 #include "engine/platform/PixelRect.h"
@@ -10,7 +10,7 @@ namespace engine {
 class DirtyRegion {
 public:
     // Rectangles beyond this many are merged into their nearest neighbour.
-    static constexpr size_t kMaxRects = 12;
+    static constexpr size_t kMaxRects = 24;
 
     void clear() { rects_.clear(); }
     void add(const PixelRect& r);
