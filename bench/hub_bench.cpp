@@ -10,16 +10,23 @@
 //   embedded service on the fake-frame clock: paced_s counts every frame as at least a
 //   30th of a second (the frame loop's pace), unpaced_s as long as it took.
 //   BM_ClientMemory: the resident size of the client with its embedded service at the hub
-//   after one and after ten minutes on the fake clock.
+//   after one and after ten minutes on the fake clock, and where it goes at ten minutes:
+//   uploads_kb (pictures and text as the software renderer holds them), scaled_kb (its
+//   scaled copies), sqlite_kb (the service's database caches), heap_used_kb (all of the
+//   allocator's blocks in use, the three before included), heap_free_kb (what the
+//   allocator keeps without use) and file_kb (program code, libraries and fonts mapped).
 //   BM_HubMemory: the resident size after one and after ten minutes of fights on the fake
 //   clock, with frames drawn throughout.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -52,6 +59,19 @@ long residentKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A line of /proc/self/status such as "RssFile:", in kB.
+long statusKb(const char* key) {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n);
+        std::fclose(f);
+    }
+    return kb;
 }
 
 void BM_FrameFloor(benchmark::State& state) {
@@ -147,6 +167,9 @@ public:
         return true;
     }
     engine::test::TestApp& app() { return app_; }
+    engine::SdlRenderer* renderer() {
+        return dynamic_cast<engine::SdlRenderer*>(&render_->renderer());
+    }
 
 private:
     engine::test::TestApp app_;
@@ -259,6 +282,15 @@ void BM_ClientMemory(benchmark::State& state) {
         state.counters["rss_10min_kb"] = static_cast<double>(tenMinutes);
         state.counters["growth_pct"] =
             oneMinute > 0 ? 100.0 * static_cast<double>(tenMinutes - oneMinute) / oneMinute : 0;
+        if (engine::SdlRenderer* r = program.renderer()) {
+            state.counters["uploads_kb"] = double(r->uploadBytes()) / 1024.0;
+            state.counters["scaled_kb"] = double(r->scaledCopyBytes()) / 1024.0;
+        }
+        state.counters["sqlite_kb"] = double(sqlite3_memory_used()) / 1024.0;
+        const struct mallinfo2 heap = mallinfo2();
+        state.counters["heap_used_kb"] = double(heap.uordblks + heap.hblkhd) / 1024.0;
+        state.counters["heap_free_kb"] = double(heap.fordblks) / 1024.0;
+        state.counters["file_kb"] = double(statusKb("RssFile:"));
     }
 }
 BENCHMARK(BM_ClientMemory)->Unit(benchmark::kSecond)->Iterations(1);

@@ -261,6 +261,21 @@ void SdlRenderer::setScaledCopies(bool on) {
     haveLast_ = false;
 }
 
+size_t SdlRenderer::uploadBytes() const {
+    auto bytesOf = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        if (!t || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return size_t{0};
+        return size_t(w) * size_t(h) * 4;
+    };
+    size_t total = 0;
+    for (TextureHandle* handle : alive_->handles) {
+        const auto* h = static_cast<const SdlTextureHandle*>(handle);
+        for (SDL_Texture* t : h->textures) total += bytesOf(t);
+        for (const auto& m : h->mirrored) total += bytesOf(m.texture);
+    }
+    return total;
+}
+
 Size SdlRenderer::getOutputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

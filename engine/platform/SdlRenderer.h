@@ -60,6 +60,8 @@ public:
     int64_t lastRedrawnPixels() const { return redrawn_; }
     // Memory held by the scaled copies.
     size_t scaledCopyBytes() const { return scaledBytes_; }
+    // Memory held by the uploads of pictures and text, mirrored copies included.
+    size_t uploadBytes() const;
 
     // The uploads alive, so the pixels only they hold go back to their pictures in time.
     struct Uploads {
