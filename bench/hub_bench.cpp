@@ -45,6 +45,7 @@
 #include "src/login/AccountLayer.h"
 #include "src/login/LoginScene.h"
 #include "src/login/RegisterLayer.h"
+#include "src/update/AnnounceLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/BusyHub.h"
 
@@ -166,6 +167,11 @@ public:
         app_.step();
         return true;
     }
+    // Every start shows the service's announcement board over the login.
+    bool closeBoard() {
+        return waitFor([&] { return layer<mora::AnnounceLayer>() != nullptr; }) &&
+               tapIn(layer<mora::AnnounceLayer>(), "Close_Button");
+    }
     engine::test::TestApp& app() { return app_; }
     engine::SdlRenderer* renderer() {
         return dynamic_cast<engine::SdlRenderer*>(&render_->renderer());
@@ -185,7 +191,7 @@ const char* enterAsNewPlayer(Program& program, const char* account) {
     if (!program.start() ||
         !program.waitFor([&] { return login() && !login()->getSocketTcp().empty(); }))
         return "the login scene did not come up";
-    program.app().step();
+    if (!program.closeBoard()) return "the announcement board did not come up";
     program.app().tap("Account_Button");
     program.app().step();
     if (!program.tapIn(program.layer<mora::AccountLayer>(), "Register_Button"))
@@ -221,6 +227,7 @@ void BM_LoginToHub(benchmark::State& state) {
         if (!program.restart() ||
             !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
             return fail("the second start did not come up");
+        if (!program.closeBoard()) return fail("no announcement board on the second start");
         program.app().step(5);
         state.ResumeTiming();
 
@@ -251,6 +258,7 @@ void BM_LoginToHub(benchmark::State& state) {
         if (!program.restart() ||
             !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
             return fail("the third start did not come up");
+        if (!program.closeBoard()) return fail("no announcement board on the third start");
         program.app().step(5);
         state.ResumeTiming();
         const double unpaced = measure(false, &unpacedFrames);
