@@ -59,6 +59,8 @@ TEST_F(E2EItems, AChestOpensWithItsKeyAndFragmentsMakeASoul) {
     const int stones = store->getToolsItemCountForId(1020);
 
     mora::ToolsTipsLayer* chest = openCard(1013);
+    // Held here, so the closed card can still be asked for its parent.
+    engine::RefPtr<mora::ToolsTipsLayer> keepChest(chest);
     ASSERT_TRUE(chest->getParent());
     const size_t got = times("Get_Item");
     ASSERT_NO_FATAL_FAILURE(tap(chest, "Open_Button"));
@@ -91,6 +93,7 @@ TEST_F(E2EItems, AChestOpensWithItsKeyAndFragmentsMakeASoul) {
     EXPECT_FALSE(chest->getParent());
 
     mora::ToolsTipsLayer* fragments = openCard(1071);
+    engine::RefPtr<mora::ToolsTipsLayer> keepFragments(fragments);
     const size_t souls = times("Update_Soul");
     ASSERT_NO_FATAL_FAILURE(tap(fragments, "Compound_Button"));
     EXPECT_FALSE(fragments->getParent());

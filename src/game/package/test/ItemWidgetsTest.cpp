@@ -4,6 +4,8 @@
 // card, and cells that open their cards on a tap yet let a drag scroll their list.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 
@@ -46,13 +48,16 @@ protected:
         apply({FS::change("role", {{"roleId", 7}, {"level", level}, {"packageCapacity", 100}}),
                FS::change("equipBag", Json(bag)), FS::change("tools", Json(tools))});
     }
+    // The fixture keeps each card it opens, so a test can ask a closed card for its parent.
     ToolsTipsLayer* card(int toolsId, bool preview = false) {
         auto layer = ToolsTipsLayer::create();
+        held.push_back(layer);
         host->addChild(layer.get());
         layer->createLayerMenu(toolsId, preview);
         app.step();
         return layer->getParent() ? layer.get() : nullptr;
     }
+    std::vector<engine::RefPtr<engine::Node>> held;
     template <class T>
     T* child() const {
         for (const auto& c : host->getChildren())
@@ -200,6 +205,7 @@ TEST_F(ItemWidgetsTest, CellsOpenTheirCardsOnTheListsParentAndDragsScrollTheList
     for (const auto& c : parent->getChildren())
         if (auto* t = dynamic_cast<ToolsTipsLayer*>(c.get())) tools = t;
     ASSERT_TRUE(tools);
+    held.push_back(tools);
     // A preview: the row's name, no count, no use.
     EXPECT_EQ(text(tools, "Name_Label"), "强化石");
     EXPECT_FALSE(shown(tools, "Number_Label"));
@@ -216,6 +222,7 @@ TEST_F(ItemWidgetsTest, CellsOpenTheirCardsOnTheListsParentAndDragsScrollTheList
     for (const auto& c : parent->getChildren())
         if (auto* t = dynamic_cast<mora::ArtifactTipsLayer*>(c.get())) artifact = t;
     ASSERT_TRUE(artifact);
+    held.push_back(artifact);
     const auto* cloth = mora::GlobalData::getInstance()->getEquipItemInXml(2030);
     EXPECT_EQ(text(artifact, "Name_Label"), cloth->getName());
     EXPECT_EQ(text(artifact, "Desc_Text"), "描述：" + cloth->getDescription());
