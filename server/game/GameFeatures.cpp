@@ -7,6 +7,7 @@
 #include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
+#include "server/game/role/WashFeature.h"
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
 #include "server/game/tools/ToolsFeature.h"
@@ -24,6 +25,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<FamilyFeature>(context);
     add<ToolsFeature>(context);
     add<GiftCodeFeature>(context);
+    add<WashFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

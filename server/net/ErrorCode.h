@@ -73,6 +73,8 @@ constexpr int eREC_TooManyAttempts = 3067;
 // Wearing: a piece of another class; a hand that names no slot of the piece's region.
 constexpr int eREC_EquipmentWrongClass = 3070;
 constexpr int eREC_EquipmentNoSuchSlot = 3071;
+// A kill-value wash for a role whose kill value is 0 already (washPkValue).
+constexpr int eREC_NothingToWash = 3072;
 // The soul bag holds its capacity (soulCompound, a use that gives souls); what a use gives
 // would not fit in the equipment bag (setToolsUse).
 constexpr int eREC_SoulBagFull = 3076;

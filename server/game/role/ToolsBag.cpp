@@ -40,4 +40,10 @@ int64_t ToolsBag::add(json& state, int toolsId, int64_t count) {
     return total;
 }
 
+bool ToolsBag::spend(json& state, int toolsId, int64_t count) {
+    if (count < 0 || quantity(state, toolsId) < count) return false;
+    add(state, toolsId, -count);
+    return true;
+}
+
 }  // namespace mserver
