@@ -28,12 +28,13 @@
 #include "src/game/chat/ChatWholeLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/family/FamilyDataHandler.h"
-#include "src/game/shop/ShopDataHandler.h"
-#include "src/game/shop/ShopItemLayer.h"
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/role/RoleLayer.h"
 #include "src/game/setting/SettingLayer.h"
+#include "src/game/shop/ShopDataHandler.h"
+#include "src/game/shop/ShopItemLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -161,9 +162,9 @@ void MainScene::bindButtons() {
         Handler onPress;
     };
     constexpr Entry kButtons[] = {
-        {"Role_Button", nullptr},
+        {"Role_Button", &MainScene::onRole},
         {"map_pk_btn", &MainScene::onPkMap},
-        {"Role_Sub_Button", nullptr},
+        {"Role_Sub_Button", &MainScene::onRole},
         {"Battle_Button", &MainScene::onBattle},
         {"Counterpart_Button", &MainScene::onNotOpenYet},
         {"month_card", &MainScene::onNotOpenYet},
@@ -440,6 +441,10 @@ void MainScene::onPkMap() {
     if (!passesGate(openKey::PkMap)) return;
     dispatchEvent("Check_New_Tip");
     // The PK list and its request come with the PK screens.
+}
+
+void MainScene::onRole() {
+    addChild(RoleLayer::create(), 0);
 }
 
 void MainScene::onBattle() {

@@ -107,6 +107,7 @@ private:
     void setupSevenDays();
     void registerListeners();
 
+    void onRole();
     void onPkMap();
     void onBattle();
     void onNotOpenYet();

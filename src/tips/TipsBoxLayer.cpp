@@ -15,11 +15,11 @@ std::optional<TipsRun> dialogTag(const BraceTag& tag) {
     const std::string text(tag.text);
     switch (tag.letter) {
         case 'r':
-            return TipsRun{text, engine::Color3B(255, 0, 0)};
+            return TipsRun{text, TipsBoxLayer::kRed};
         case 'y':
-            return TipsRun{text, engine::Color3B(220, 220, 0)};
+            return TipsRun{text, TipsBoxLayer::kYellow};
         case 'g':
-            return TipsRun{text, engine::Color3B(0, 220, 0)};
+            return TipsRun{text, TipsBoxLayer::kGreen};
         default:
             return std::nullopt;
     }

@@ -14,6 +14,8 @@ namespace mora {
 class TipsBoxLayer : public ScreenLayer<> {
 public:
     static constexpr float kFontSize = 25;
+    // The colours of the tags r, y and g; a literal run of outside text takes one of them.
+    static constexpr engine::Color3B kRed{255, 0, 0}, kYellow{220, 220, 0}, kGreen{0, 220, 0};
 
     // Built and ready; the opener adds it as its own child.
     static engine::RefPtr<TipsBoxLayer> create(const std::string& titleSpriteName,

@@ -15,6 +15,7 @@
 #include "src/ImageName.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/equip/EquipTipsHost.h"
+#include "src/game/package/EquipNode.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -134,17 +135,10 @@ void EquipTipsLayer::show(int strengthenLevel) {
     const int quality = item.getQuality();
     const int colorIndex = quality >= kArtifactQuality ? ArtifactColorIndex : item.getColor();
 
-    auto* icon = seek<engine::Sprite>("Equip_Sprite");
-    icon->setSpriteFrame(printed("%d.png", item.getEquipId() % 1000));
     // The icon's decoration follows the piece's own level, whatever level is shown.
-    equipEffect(&item, icon);
-    seek<engine::Sprite>("Color_Sprite")->setSpriteFrame(printed("%02d.png", colorIndex));
-
-    auto* jobTitle = seek<engine::Sprite>("Job_Title");
-    auto titleFrame =
-        item.getOccupation() > 0 ? getEquipTitleName(item.getOccupation()) : std::nullopt;
-    jobTitle->setVisible(titleFrame.has_value());
-    if (titleFrame) jobTitle->setSpriteFrame(*titleFrame);
+    EquipNode::showIcon(seek<engine::Sprite>("Equip_Sprite"), seek<engine::Sprite>("Color_Sprite"),
+                        item, colorIndex);
+    EquipNode::showJobTitle(seek<engine::Sprite>("Job_Title"), item.getOccupation());
 
     seek<engine::ui::TextBMFont>("Level_Label")->setString(printed("Lv%d", item.getLevel()));
 

@@ -1,0 +1,182 @@
+#include "src/game/role/CharacterView.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
+#include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
+#include "src/DispatchEvent.h"
+#include "src/Formatted.h"
+#include "src/ImageName.h"
+#include "src/game/role/RoleAttribute.h"
+#include "src/moraDefine.h"
+#include "src/tips/ShowTips.h"
+#include "src/tips/TipsBoxLayer.h"
+
+namespace mora {
+namespace {
+
+namespace ui = engine::ui;
+
+constexpr int kWashedKill = 100;
+constexpr const char* kWashTitle = "wash_title.png";
+const engine::Color3B kRise(0, 255, 0), kFall(255, 0, 0);
+
+constexpr const char* kRangeLabels[] = {"PDefence_Label", "MDefence_Label", "TDefence_Label",
+                                        "Attack_Label"};
+constexpr const char* kCountLabels[] = {"Luck_Label", "Accuracy_Label", "Dodge_Label",
+                                        "Honor_Label", "Kill_Label"};
+constexpr const char* kRateLabels[] = {"Vertigo_Label",   "Reincarnate_Label", "Manaprevent_Label",
+                                       "Drainlife_Label", "Crit_Label",        "CritDam_Label"};
+
+std::string range(int low, int high) {
+    return formatted("%d-%d", low, high);
+}
+
+std::string rate(int stored) {
+    return formatted("%.1f%%", stored / 100.0);
+}
+
+}  // namespace
+
+void CharacterView::bindCharacter() {
+    panel_ = seek<engine::Node>("Panel_Equip");
+    jobTitle_ = seek<engine::Sprite>(panel_, "Job_Title");
+    roleSprite_ = seek<engine::Sprite>(panel_, "Role_Sprite");
+    nameLabel_ = seek<ui::Text>(panel_, "Name_Label");
+    powerLabel_ = seek<ui::TextAtlas>(panel_, "Power_Label");
+    levelLabel_ = seek<ui::Text>(panel_, "Level_Label");
+    familyName_ = seek<ui::Text>("family_name");
+    attrPane_ = seek<ui::ScrollView>("Attr_ScrollView");
+    listPane_ = seek<ui::ScrollView>("Equip_ScrollView");
+    attackTitle_ = seek<engine::Sprite>(attrPane_, "Attack_Title");
+    for (const char* name : {"Hp_Label", "Mp_Label"})
+        labels_[name] = seek<ui::Text>(attrPane_, name);
+    for (const char* name : kRangeLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
+    for (const char* name : kCountLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
+    for (const char* name : kRateLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
+
+    onClick("Back_Button", [this] {
+        // The hub's badges follow what was worn or taken off here.
+        dispatchEvent("Check_New_Tip");
+        clear();
+    })->setPressedActionEnabled(true);
+    onClick("Shield_Button", [] {
+        showRichTips(tipsType::System, "暂未开放");
+    })->setPressedActionEnabled(true);
+    onClick("Role_Button", [this] { showAttributePane(); })->setPressedActionEnabled(true);
+    onClick("Kill_Button", [this] { openWash(); })->setPressedActionEnabled(true);
+    // The luck screen comes with strengthening; until then its button only gives feedback.
+    seek<ui::Button>(attrPane_, "Luck_Button")->setPressedActionEnabled(true);
+
+    listPane_->setVisible(false);
+    refreshRole();
+}
+
+void CharacterView::listenCharacter() {
+    listen("Update_Role", [this] { refreshRole(); });
+    listen("Equip_AttributeChange", [this] { floatAttributeChanges(); });
+    listen("Wash_Pk_Value", [this] { onWashed(); });
+}
+
+void CharacterView::refreshRole() {
+    GlobalData* store = GlobalData::getInstance();
+    const RoleData* role = store->getRoleData();
+    if (!role) return;
+    const int job = store->getRoleJob();
+    if (auto frame = getJobTitleName(job)) jobTitle_->setSpriteFrame(*frame);
+    familyName_->setString(role->getRoleExtendData("family_name"));
+    if (auto frame = getPlayerImageName(role->getOccupation(), role->getSex()))
+        roleSprite_->setSpriteFrame(*frame);
+    roleSprite_->setFlippedX(role->getSex() == 0);
+    nameLabel_->setString(role->getName());
+    powerLabel_->setString(formatted("%d", role->getPower()));
+    levelLabel_->setString(formatted("%d级", role->getLevel()));
+
+    // The pane shows the life and mana as full, both sides the same value.
+    labels_["Hp_Label"]->setString(formatted("%d/%d", role->getHp(), role->getHp()));
+    labels_["Mp_Label"]->setString(formatted("%d/%d", role->getMp(), role->getMp()));
+    struct Attack {
+        int job;
+        const char* title;
+        int (RoleData::*low)() const;
+        int (RoleData::*high)() const;
+    };
+    constexpr Attack kAttacks[] = {
+        {1, "role_pattack_title.png", &RoleData::getPAttack_min, &RoleData::getPAttack_max},
+        {2, "role_mattack_title.png", &RoleData::getMAttack_min, &RoleData::getMAttack_max},
+        {3, "role_tattack_title.png", &RoleData::getTAttack_min, &RoleData::getTAttack_max},
+    };
+    for (const Attack& attack : kAttacks) {
+        if (attack.job != role->getOccupation()) continue;
+        attackTitle_->setSpriteFrame(attack.title);
+        labels_["Attack_Label"]->setString(range((role->*attack.low)(), (role->*attack.high)()));
+    }
+    labels_["PDefence_Label"]->setString(range(role->getPDefence_min(), role->getPDefence_max()));
+    labels_["MDefence_Label"]->setString(range(role->getMDefence_min(), role->getMDefence_max()));
+    labels_["TDefence_Label"]->setString(range(role->getTDefence_min(), role->getTDefence_max()));
+    labels_["Luck_Label"]->setString(formatted("%d", role->getLuck()));
+    labels_["Accuracy_Label"]->setString(formatted("%d", role->getAccuracy()));
+    labels_["Dodge_Label"]->setString(formatted("%d", role->getDodge()));
+    labels_["Honor_Label"]->setString(formatted("%d", role->getHonor()));
+    labels_["Kill_Label"]->setString(formatted("%d", role->getKill()));
+    labels_["Vertigo_Label"]->setString(rate(role->getVertigo()));
+    labels_["Reincarnate_Label"]->setString(rate(role->getReincarnate()));
+    labels_["Manaprevent_Label"]->setString(rate(role->getManaprevent()));
+    labels_["Drainlife_Label"]->setString(rate(role->getDrainlife()));
+    labels_["Crit_Label"]->setString(rate(role->getCrit()));
+    labels_["CritDam_Label"]->setString(rate(role->getCritDam()));
+}
+
+void CharacterView::showAttributePane() {
+    attrPane_->setVisible(true);
+    listPane_->setVisible(false);
+}
+
+void CharacterView::showListPane() {
+    listPane_->setVisible(true);
+    attrPane_->setVisible(false);
+}
+
+void CharacterView::floatAttributeChanges() {
+    GlobalData* store = GlobalData::getInstance();
+    const RoleData* before = store->getOldRoleData();
+    const RoleData* after = store->getRoleData();
+    if (!before || !after) return;
+    const engine::Size size = panel_->getContentSize();
+    const engine::Vec2 centre(panel_->getPositionX() + size.width / 2,
+                              panel_->getPositionY() + size.height / 2);
+    for (const auto& [key, entry] : RoleAttribute::getInstance().RoleBaseAttribute) {
+        const long long change = RoleAttribute::change(entry, *before, *after);
+        if (change == 0) continue;
+        showAttributeTips(RoleAttribute::changeText(entry, change), change > 0 ? kRise : kFall,
+                          centre);
+    }
+}
+
+void CharacterView::openWash() {
+    GlobalData* store = GlobalData::getInstance();
+    const ToolsItem* drug = store->getToolsItemInXml(ItemId::KillWashDrug);
+    const std::string name = drug ? drug->getName() : std::string();
+    const int count = store->getToolsItemCountForId(ItemId::KillWashDrug);
+    // The name is a run of its own, never read as markup.
+    const TipsPiece drugName = TipsPiece::literal(name, engine::Color4B(TipsBoxLayer::kYellow));
+    const std::vector<PieceList> lines = {
+        {"是否用", drugName, "消除", formatted("{g=[%d点]}", kWashedKill), "杀戮值"},
+        {"当前背包中有", formatted("{g=[%d个]}", count), drugName, "可使用"},
+    };
+    // Sent with no drug held too: the service refuses it by the common error road.
+    tipsLayer = TipsBoxLayer::create(kWashTitle, lines,
+                                     [] { TranscodingSend::getInstance()->washPkValue(); });
+    addChild(tipsLayer.get());
+}
+
+void CharacterView::onWashed() {
+    if (!tipsLayer) return;
+    showRichTips(tipsType::System, "使用成功");
+    tipsLayer = nullptr;
+}
+
+}  // namespace mora

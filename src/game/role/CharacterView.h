@@ -1,0 +1,72 @@
+#pragma once
+// What the two views of the character screen share: the header (class, family, figure,
+// name, power, level), the attribute pane, the back, shield, role and kill-value buttons with
+// the wash's confirm box, and the tips that float when worn pieces change the role. A view
+// loads its own layout, then binds this part of it and registers these listeners beside
+// its own two.
+#include <map>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "src/ScreenLayer.h"
+#include "src/tips/TipsBoxLayer.h"
+
+namespace engine {
+class Sprite;
+namespace ui {
+class ScrollView;
+class Text;
+class TextAtlas;
+}  // namespace ui
+}  // namespace engine
+
+namespace mora {
+
+class CharacterView : public ScreenLayer<> {
+public:
+    // Removes the listeners this view registered, then the view.
+    void clear() { close(); }
+
+    // The header and the attribute pane, from the live role record.
+    void refreshRole();
+    void showAttributePane();
+    void showListPane();
+
+    // The kill-value wash: the confirm box with the drug's name and the count held.
+    void openWash();
+
+    engine::ui::ScrollView* attributePane() const { return attrPane_; }
+    engine::ui::ScrollView* listPane() const { return listPane_; }
+
+    // The wash box last opened, until its answer is handled.
+    engine::RefPtr<TipsBoxLayer> tipsLayer;
+
+protected:
+    CharacterView() = default;
+
+    // After the view's layout is loaded: binds the shared widgets and buttons and draws the
+    // header and the attribute pane once, the list pane hidden.
+    void bindCharacter();
+    // "Update_Role", "Equip_AttributeChange" and "Wash_Pk_Value".
+    void listenCharacter();
+
+    // One tip per attribute that moved between the old and the live record.
+    void floatAttributeChanges();
+
+private:
+    void onWashed();
+
+    engine::Node* panel_ = nullptr;
+    engine::Sprite* jobTitle_ = nullptr;
+    engine::Sprite* roleSprite_ = nullptr;
+    engine::Sprite* attackTitle_ = nullptr;
+    engine::ui::Text* familyName_ = nullptr;
+    engine::ui::Text* nameLabel_ = nullptr;
+    engine::ui::Text* levelLabel_ = nullptr;
+    engine::ui::TextAtlas* powerLabel_ = nullptr;
+    engine::ui::ScrollView* attrPane_ = nullptr;
+    engine::ui::ScrollView* listPane_ = nullptr;
+    std::map<std::string, engine::ui::Text*> labels_;
+};
+
+}  // namespace mora

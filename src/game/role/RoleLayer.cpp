@@ -1,0 +1,197 @@
+#include "src/game/role/RoleLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
+#include "native/store/GlobalData.h"
+#include "src/Formatted.h"
+#include "src/game/effect/Effect.h"
+#include "src/game/equip/EquipTipsLayer.h"
+#include "src/game/package/EquipNode.h"
+#include "src/moraDefine.h"
+#include "src/tips/ShowTips.h"
+
+namespace mora {
+namespace {
+
+namespace ui = engine::ui;
+
+struct SlotButton {
+    const char* name;
+    int slot;
+    int regionType;
+};
+
+constexpr SlotButton kSlots[] = {
+    {"Weapon_Button", WearRegion::WEAPON, RegionType::WEAPON},
+    {"Breastplate_Button", WearRegion::BREASTPLATE, RegionType::BREASTPLATE},
+    {"Helmet_Button", WearRegion::HELMET, RegionType::HELMET},
+    {"Shoe_Button", WearRegion::SHOE, RegionType::SHOE},
+    {"Necklace_Button", WearRegion::NECKLACE, RegionType::NECKLACE},
+    {"LWrist_Button", WearRegion::LWRIST, RegionType::WRIST},
+    {"LRing_Button", WearRegion::LRING, RegionType::RING},
+    {"RWrist_Button", WearRegion::RWRIST, RegionType::WRIST},
+    {"RRing_Button", WearRegion::RRING, RegionType::RING},
+};
+
+int regionTypeOf(int slot) {
+    for (const SlotButton& button : kSlots)
+        if (button.slot == slot) return button.regionType;
+    return RegionType::ALL;
+}
+
+void setBadge(engine::Node* badge, bool shown) {
+    if (shown) {
+        showNewTipsEffect(badge);
+    } else {
+        hideNewTipsEffect(badge);
+    }
+}
+
+}  // namespace
+
+engine::RefPtr<RoleLayer> RoleLayer::create() {
+    engine::RefPtr<RoleLayer> layer(new RoleLayer());
+    layer->createLayerMenu();
+    return layer;
+}
+
+void RoleLayer::createLayerMenu() {
+    loadLayout(kLayout);
+    bindCharacter();
+    onClick("Soul_Button", [this] { onSoul(); })->setPressedActionEnabled(true);
+    bindSlots();
+
+    listenCharacter();
+    listen("Update_Wear", [this] { refreshWearEquip(); });
+    // Also over the attribute pane and before any tap, as the screen always did: idle
+    // drops raise it whenever the bag changes.
+    listen("Update_Equip", [this] { refreshEquipList(); });
+}
+
+void RoleLayer::bindSlots() {
+    GlobalData* store = GlobalData::getInstance();
+    for (const SlotButton& entry : kSlots) {
+        const int slot = entry.slot;
+        auto* button = onClick(entry.name, [this, slot] { onSlot(slot); });
+        auto* badge = seek<engine::Sprite>(button, "Tips_Effect");
+        newTipTable[slot] = badge;
+        // At the build the badge says whether something fits, worn slot or not.
+        setBadge(badge, store->checkHaveCanWearEquipByRegion(slot));
+        auto node = createWearNode(slot);
+        const engine::Size size = button->getContentSize();
+        node->setPosition(size.width / 2, size.height / 2);
+        button->addChild(node);
+        wearTable[slot] = node.get();
+    }
+}
+
+engine::RefPtr<engine::Node> RoleLayer::createWearNode(int slot) {
+    auto node = ui::LayoutReader::load(kWearNodeLayout);
+    wearTable[slot] = node.get();
+    drawSlot(slot, false);
+    return node;
+}
+
+void RoleLayer::drawSlot(int slot, bool redrawBadge) {
+    const EquipItem* item = GlobalData::getInstance()->getWearEquip(slot);
+    engine::Node* node = wearTable[slot];
+    if (redrawBadge)
+        setBadge(newTipTable[slot],
+                 !item && GlobalData::getInstance()->checkHaveCanWearEquipByRegion(slot));
+    node->setVisible(item != nullptr);
+    if (!item) return;
+    EquipNode::showIcon(seek<engine::Sprite>(node, "Equip_Sprite"),
+                        seek<engine::Sprite>(node, "Color_Sprite"), *item, item->getColor());
+    seek<ui::TextBMFont>(node, "Level_Label")->setString(formatted("Lv%d", item->getLevel()));
+    const int level = item->getStrengthenLevel();
+    seek<ui::TextBMFont>(node, "Strengthen_Label")
+        ->setString(level > 0 ? formatted("+%d", level) : std::string());
+}
+
+void RoleLayer::refreshWearEquip() {
+    for (int slot = WearRegion::WEAPON; slot <= WearRegion::RRING; ++slot) drawSlot(slot, true);
+}
+
+void RoleLayer::onSlot(int slot) {
+    wearRegion = slot;
+    if (GlobalData::getInstance()->getWearEquip(slot)) {
+        auto card = EquipTipsLayer::create();
+        card->createWithSmeltingVisible(0, slot, EquipTipsMode::Wear, -1);
+        addChild(card.get());
+    }
+    regionType = regionTypeOf(slot);
+    createEquipList(regionType);
+}
+
+void RoleLayer::createEquipList(int type) {
+    showListPane();
+    ui::ScrollView* pane = listPane();
+    pane->removeAllChildren();
+    pane->jumpToTop();
+    if (type <= RegionType::ALL) return;
+
+    GlobalData* store = GlobalData::getInstance();
+    const int count = store->filterEquipListForOccupationAndRegion(store->getRoleJob(), type);
+    pane->setInnerContainerSize(engine::Size(kListWidth, kCellPitch * static_cast<float>(count)));
+    // The inner area is never lower than the pane: the list hangs from its top.
+    const float top = pane->getInnerContainerSize().height;
+    for (int i = 0; i < count; ++i) {
+        const int bagIndex = store->getFilterEquipListTag(i);
+        EquipItem* item = store->getEquipItem(bagIndex);
+        if (!item) continue;
+        auto cell = makeCell(i, bagIndex, *item);
+        cell->setPosition(kListWidth / 2, top - kCellPitch * static_cast<float>(i));
+        pane->getInnerContainer()->addChild(cell.get());
+    }
+    pane->jumpToTop();
+}
+
+engine::RefPtr<ui::Button> RoleLayer::makeCell(int position, int bagIndex, EquipItem& item) {
+    auto cell = ui::Button::create(kCellFrame, kCellFrame);
+    cell->setName(formatted("Equip_Cell_%d", position));
+    cell->setTag(bagIndex);
+    cell->setAnchorPoint(engine::Vec2(0.5f, 1));
+    cell->setScale(kCellScale);
+    cell->addChild(EquipNode::create(item, EquipNode::ownLook(item)));
+    cell->addClickEventListener([this, bagIndex](ui::Widget*) { openCard(bagIndex); });
+    return cell;
+}
+
+void RoleLayer::openCard(int bagIndex) {
+    auto card = EquipTipsLayer::create();
+    card->createLayerMenu(bagIndex, wearRegion, EquipTipsMode::Package, -1);
+    addChild(card.get());
+}
+
+void RoleLayer::wear(int /*serverId*/) {
+    drawSlot(wearRegion, true);
+    showAttributePane();
+}
+
+void RoleLayer::takeoff(int tag) {
+    GlobalData* store = GlobalData::getInstance();
+    const RoleData* role = store->getRoleData();
+    // A full bag takes nothing back: the service refuses, and its answer tells the player.
+    if (!role || store->getEquipItemCount() >= role->getPackageCapacity()) return;
+    store->takeoffEquip(tag);
+    wearTable[tag]->setVisible(false);
+    setBadge(newTipTable[tag], store->checkHaveCanWearEquipByRegion(tag));
+    createEquipList(regionTypeOf(wearRegion));
+}
+
+void RoleLayer::onSoul() {
+    OpenCheck gate = checkOpen(openKey::Soul);
+    if (!gate.open) {
+        showRichTips(tipsType::Open, gate.message);
+        return;
+    }
+    // The soul view comes with the souls; until then the equipment view stays.
+    engine::log("RoleLayer: the soul view is not part of the client yet");
+}
+
+}  // namespace mora
