@@ -41,6 +41,12 @@ void RoleAttributes::recompute(json& record, const json& state, const EquipTable
             }
         }
     }
+    // Honour and the kill value are earned, not grown or worn: they stay as the role holds
+    // them, or every wear and level-up would wipe a kill value that only a wash may lower.
+    for (int a : {Attribute::Honor, Attribute::Kill}) {
+        sum[static_cast<size_t>(a)] =
+            StoredJson::integer(record, std::string(Attribute::recordKey(a)).c_str());
+    }
     for (int a = 0; a < Attribute::Count; ++a) {
         record[std::string(Attribute::recordKey(a))] =
             std::clamp<int64_t>(sum[static_cast<size_t>(a)], 0, kWireMax);

@@ -11,8 +11,9 @@ class EquipTables;
 // (EquipTables::lines). Run it after anything that changes one of those (a level-up, a
 // piece worn, taken off, strengthened or refined); fights read the record it writes.
 //
-// Whatever else is to count (worn souls, luck from blessing oils, honour, kill value) joins
-// the sum here; a value written straight into the record is lost at the next run.
+// Whatever else is to count (worn souls, luck from blessing oils) joins the sum here; a
+// value written straight into the record is lost at the next run. Honour and the kill
+// value are the exception: earned counts, kept as the record holds them.
 class RoleAttributes {
 public:
     // Leaves the record alone when its class or level is one the growth does not know.

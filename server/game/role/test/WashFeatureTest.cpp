@@ -74,3 +74,28 @@ TEST_F(WashFeatureTest, NoDrugOrNothingToWashChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Working the attributes out again after a wear leaves the earned counts as they were.
+TEST(WashKeptOverWear, WearingAPieceKeepsTheKillValueAndHonour) {
+    TestService ts;
+    std::unique_ptr<TestClient> game;
+    const int64_t roleId = ts.newRole(game, "杀戮者");
+    ts.editRole(roleId, [](json& record, json& state) {
+        record["kill"] = 260;
+        record["honor"] = 40;
+        state["equipBag"] = {{{"serverId", 910001}, {"equipId", 2011}}};
+    });
+    ts.enterGame(game, "杀戮者");
+    auto worn = game->call("setEquipWear", {{"serverId", 910001}, {"hand", 0}});
+    ASSERT_EQ(TestClient::errorCode(worn), "") << worn;
+    const json merge = TestClient::change(worn, "roleMerge");
+    EXPECT_FALSE(merge.contains("kill"));
+    EXPECT_FALSE(merge.contains("honor"));
+    auto entered = ts.enterGame(game, "杀戮者");
+    EXPECT_EQ(TestClient::change(entered, "role").at("kill"), 260);
+    EXPECT_EQ(TestClient::change(entered, "role").at("honor"), 40);
+}
+
+}  // namespace
