@@ -38,6 +38,9 @@ bool nodeTakesInput(const Listener& l) {
 struct EventDispatcher::Impl {
     ListenerHandle nextHandle = 1;
     std::unordered_map<ListenerHandle, ListenerPtr> all;
+    // The listeners bound to each node, so a node that goes (a list's hundreds of cells at
+    // once) finds its own without a walk over every listener.
+    std::unordered_map<const Node*, std::vector<ListenerPtr>> ofNode;
     // Kept sorted by (priority, handle); handles grow, so registration order breaks ties.
     std::map<std::string, std::vector<ListenerPtr>> custom;
     std::vector<ListenerPtr> touch;
@@ -57,9 +60,20 @@ struct EventDispatcher::Impl {
         return l;
     }
 
+    void bind(const ListenerPtr& l, Node* node) {
+        l->node = node;
+        if (node) ofNode[node].push_back(l);
+    }
+
     void unlink(const ListenerPtr& l) {
         l->removed = true;
         all.erase(l->handle);
+        if (l->node) {
+            if (auto it = ofNode.find(l->node); it != ofNode.end()) {
+                std::erase(it->second, l);
+                if (it->second.empty()) ofNode.erase(it);
+            }
+        }
         auto drop = [&l](std::vector<ListenerPtr>& v) { std::erase(v, l); };
         switch (l->kind) {
             case Kind::Custom: {
@@ -159,7 +173,7 @@ size_t EventDispatcher::customListenerCount(const std::string& name) const {
 
 ListenerHandle EventDispatcher::addTouchListener(Node* node, TouchListener listener) {
     ListenerPtr l = impl_->make(Kind::Touch);
-    l->node = node;
+    impl_->bind(l, node);
     l->touch = std::move(listener);
     impl_->touch.push_back(l);
     return l->handle;
@@ -226,7 +240,7 @@ ListenerHandle EventDispatcher::addKeyListener(Node* node,
                                                std::function<void(KeyCode, bool pressed)> cb) {
     if (!cb) return 0;
     ListenerPtr l = impl_->make(Kind::Key);
-    l->node = node;
+    impl_->bind(l, node);
     l->key = std::move(cb);
     impl_->key.push_back(l);
     return l->handle;
@@ -250,10 +264,10 @@ void EventDispatcher::removeListener(ListenerHandle handle) {
 
 void EventDispatcher::removeListenersForNode(Node* node) {
     if (!node) return;
-    std::vector<ListenerPtr> doomed;
-    for (auto& [handle, l] : impl_->all)
-        if (l->node == node) doomed.push_back(l);
-    for (auto& l : doomed) impl_->unlink(l);
+    auto it = impl_->ofNode.find(node);
+    if (it == impl_->ofNode.end()) return;
+    const std::vector<ListenerPtr> doomed = it->second;
+    for (const auto& l : doomed) impl_->unlink(l);
 }
 
 void EventDispatcher::removeAllListeners() {
