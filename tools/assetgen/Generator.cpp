@@ -134,14 +134,14 @@ int Generator::run() {
         for (const auto& [name, a] : frames) {
             bool found = listed != lists_.atlases.end() &&
                          std::any_of(listed->second.begin(), listed->second.end(),
-                                     [&](const ListedFrame& f) { return f.name == name; });
+                                     [&n = name](const ListedFrame& f) { return f.name == n; });
             if (!found) fail(a.origin + ": " + name + " is not in res/atlas/" + atlas + ".frames");
         }
     }
     for (const auto& [path, a] : catalog_.files()) {
         bool found = std::any_of(
             lists_.files.begin(), lists_.files.end(),
-            [&](const ListedFile& f) { return f.words.size() > 1 && f.words[1] == path; });
+            [&p = path](const ListedFile& f) { return f.words.size() > 1 && f.words[1] == p; });
         if (!found) fail(a.origin + ": " + path + " is not in assets.list");
     }
 
