@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CommandMatch.h"
 #include "engine/platform/ScaledCopy.h"
+#include "engine/platform/SoftwareBlit.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -177,8 +178,9 @@ SDL_Texture* mirroredRegion(SDL_Renderer* renderer, const Texture& texture,
             pixels[size_t(y) * size_t(region.w) + size_t(x)] = source.at(sx, sy);
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       region.w, region.h);
+    // Streaming, like the plain uploads, so our own blits can read it.
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, region.w, region.h);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, pixels.data(), region.w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -210,7 +212,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     geometry_ = ViewGeometry::compute(out, out, ResolutionPolicy::EXACT_FIT);
     // Only a surface of our own keeps its picture from one frame to the next and can be
     // written to directly.
-    retained_ = scaledCopies_ = surface_ != nullptr;
+    retained_ = scaledCopies_ = ownBlits_ = surface_ != nullptr;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
@@ -259,6 +261,10 @@ void SdlRenderer::setRetainedFrames(bool on) {
 void SdlRenderer::setScaledCopies(bool on) {
     scaledCopies_ = on && surface_ != nullptr;
     haveLast_ = false;
+}
+
+void SdlRenderer::setOwnBlits(bool on) {
+    ownBlits_ = on && surface_ != nullptr;
 }
 
 size_t SdlRenderer::uploadBytes() const {
@@ -848,6 +854,8 @@ void SdlRenderer::execute(const DrawCommand& c, const PixelRect* within) {
     }
     switch (c.kind) {
         case DrawCommand::Kind::Copy:
+            if (blitOwn(c, clip)) break;
+            [[fallthrough]];
         case DrawCommand::Kind::CopyFlipped:
         case DrawCommand::Kind::CopyRotated:
             SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
@@ -890,6 +898,12 @@ void SdlRenderer::execute(const DrawCommand& c, const PixelRect* within) {
             }
             break;
         case DrawCommand::Kind::Fill:
+            if (ownBlits_ && c.blend) {
+                SDL_RenderFlush(renderer_);
+                SoftwareBlit::fill(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4,
+                                   toPixel(c.dst), clip, Color4B(c.r, c.g, c.b, c.a));
+                break;
+            }
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             if (!c.blend) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer_, &c.dst);
@@ -904,6 +918,28 @@ void SdlRenderer::execute(const DrawCommand& c, const PixelRect* within) {
             SDL_RenderDrawLinesF(renderer_, &points_[c.first], int(c.count));
             break;
     }
+}
+
+bool SdlRenderer::blitOwn(const DrawCommand& c, const PixelRect& clip) {
+    // SDL's blended blit goes pixel by pixel with a branch each; ours gives its pixels at a
+    // fraction of the cost, for what is most of a frame: unmodulated copies at their size
+    // (and, in execute, blended fills).
+    if (!ownBlits_ || c.src.w != c.dst.w || c.src.h != c.dst.h || c.r != 255 || c.g != 255 ||
+        c.b != 255 || c.a != 255)
+        return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    if (c.src.x < 0 || c.src.y < 0 || c.src.x + c.src.w > tw || c.src.y + c.src.h > th)
+        return false;  // SDL trims such a copy to the picture first
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.texture, &c.src, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);  // what SDL still holds goes under this
+    SoftwareBlit::copy(static_cast<const uint32_t*>(pixels), pitch / 4,
+                       static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4,
+                       toPixel(c.dst), clip, c.blend);
+    SDL_UnlockTexture(c.texture);
+    return true;
 }
 
 void SdlRenderer::trimScaledCopies() {

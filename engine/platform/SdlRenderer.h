@@ -56,6 +56,9 @@ public:
     // drawn whole through SDL (what the optimised frames are compared against).
     void setRetainedFrames(bool on);
     void setScaledCopies(bool on);
+    // On by default with its own surface: unmodulated copies at their own size are blended
+    // by our loop (the same pixels as SDL's); off, SDL draws them.
+    void setOwnBlits(bool on);
     // Output pixels the last frame drew again (all of them for a whole frame).
     int64_t lastRedrawnPixels() const { return redrawn_; }
     // Memory held by the scaled copies.
@@ -97,6 +100,7 @@ private:
     void drawRegion(const PixelRect& region);
     bool sameAsLast(size_t oldIndex, size_t newIndex) const;
     void execute(const DrawCommand& c, const PixelRect* within);
+    bool blitOwn(const DrawCommand& c, const PixelRect& clip);
     void setClip(const PixelRect* clip);
     SDL_Texture* scaledTexture(const DrawCommand& c);
     void trimScaledCopies();
@@ -110,6 +114,7 @@ private:
 
     bool retained_ = false;
     bool scaledCopies_ = false;
+    bool ownBlits_ = false;
     int outW_ = 0, outH_ = 0;
     Color4B clear_;
     std::vector<DrawCommand> frame_, last_;

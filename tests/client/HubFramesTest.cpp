@@ -22,6 +22,7 @@ TEST(HubFrames, DrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
     ASSERT_NE(whole, nullptr);
     whole->setRetainedFrames(false);
     whole->setScaledCopies(false);
+    whole->setOwnBlits(false);
     whole->setViewGeometry(kept->getViewGeometry());
 
     int partial = 0, fightsSeen = 0;
