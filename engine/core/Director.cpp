@@ -1,5 +1,9 @@
 #include "engine/core/Director.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 
@@ -8,6 +12,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/UserDefault.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -119,6 +124,22 @@ void Director::mainLoop(float dt) {
 
     if (renderer_ && frameRenderer_ && runningScene_) frameRenderer_(runningScene_.get());
     drainReleasePool();
+    if (frames_ % kIdleSweepFrames == 0) releaseIdleMemory();
+}
+
+void Director::releaseIdleMemory() {
+    // Pictures of screens not open give their memory back; drawn again, they are decoded
+    // from their files again.
+    TextureCache* cache = TextureCache::existing();
+    const bool went = cache && cache->letGoIdle(frames_, kIdleFrames) > 0;
+#ifdef __GLIBC__
+    // The allocator keeps freed blocks, pictures' and the churn of texts and answers alike,
+    // to itself until asked: give them back after a sweep that freed pictures, and now and
+    // then anyway, so a long session's footprint stays where it was.
+    if (went || frames_ % kIdleFrames == 0) malloc_trim(0);
+#else
+    (void)went;
+#endif
 }
 
 void Director::drainReleasePool() {

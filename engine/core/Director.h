@@ -40,12 +40,17 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
 
     // One frame: drain the main-thread queue, switch scene if asked, advance timers and
-    // actions by dt, call update() of nodes that asked, draw when a renderer is set, and
-    // release what was removed during the frame.
+    // actions by dt, call update() of nodes that asked, draw when a renderer is set,
+    // release what was removed during the frame, and now and then let idle pictures go.
     void mainLoop(float dt);
     // Time accumulated by mainLoop since start (the engine clock).
     double getTotalTime() const { return totalTime_; }
     uint64_t getFrameCount() const { return frames_; }
+    // Every kIdleSweepFrames frames, pictures from files that no frame drew for kIdleFrames
+    // (half a minute at 30 frames a second) let go of their memory, and every kIdleFrames
+    // frames the allocator hands what it keeps unused back to the system.
+    static constexpr uint64_t kIdleSweepFrames = 150;
+    static constexpr uint64_t kIdleFrames = 900;
 
     // Wall clock ("device epoch seconds"); injectable for tests.
     void setEpochSource(std::function<double()> source);
@@ -77,6 +82,7 @@ public:
     ~Director();
 
 private:
+    void releaseIdleMemory();
     Director();
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;

@@ -19,6 +19,7 @@ namespace engine {
 
 namespace {
 constexpr int kBigBlock = 256 * 1024;
+constexpr int kHeaps = 4;
 }  // namespace
 
 Application::Application(ApplicationConfig config) : config_(std::move(config)) {}
@@ -39,6 +40,11 @@ bool Application::init() {
     // holes between long-lived small blocks that are never given back: a fixed threshold
     // keeps every big block in a mapping of its own, returned whole when it is freed.
     mallopt(M_MMAP_THRESHOLD, kBigBlock);
+    // Every thread that allocates would get a heap of its own, up to eight per core: with
+    // the embedded service's pools that is dozens of heaps, each holding its own free
+    // pages, and their number creeps up through a session as idle threads get their first
+    // work. The client's threads mostly wait; a few shared heaps serve them as well.
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
     if (!config_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

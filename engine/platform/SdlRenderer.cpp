@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandMatch.h"
 #include "engine/platform/ScaledCopy.h"
@@ -298,6 +299,8 @@ void SdlRenderer::beginFrame(Color4B clear) {
     outW_ = int(out.width);
     outH_ = int(out.height);
     ++frameNumber_;
+    const Director* director = Director::instanceIfAny();
+    drawnFrame_ = director ? director->getFrameCount() : 0;
 }
 
 void SdlRenderer::endFrame() {
@@ -439,6 +442,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& region, bool r
     if (tint.a == 0 || !isClipVisible()) return;
     if (dest.size.width == 0 || dest.size.height == 0) return;
     ++drawCalls_;
+    texture.markDrawn(drawnFrame_);
     SDL_Texture* t = upload(texture, 0);
     if (!t) return;
     auto* handle = static_cast<SdlTextureHandle*>(texture.getHandle(id_));

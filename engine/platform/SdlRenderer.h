@@ -127,6 +127,7 @@ private:
     std::vector<bool> oldMatched_, newMatched_;
     int64_t redrawn_ = 0;
     uint64_t frameNumber_ = 0;
+    uint64_t drawnFrame_ = 0;  // the director's frame, which pictures are marked drawn in
     bool clipSet_ = false;
     PixelRect clipNow_;
 

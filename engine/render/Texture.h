@@ -2,6 +2,8 @@
 // A picture that can be drawn. It keeps its decoded pixels until a renderer's upload can give
 // them back (the software renderer's can), so any renderer (a window's, or a test's headless
 // one created later) can still upload it, and the pixels are not held twice meanwhile.
+// A picture decoded from a file may let go of its pixels and uploads altogether while it is
+// not drawn; it is decoded from the file again when next needed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +27,8 @@ public:
 
 class Texture : public Ref {
 public:
-    static RefPtr<Texture> create(Image image, std::string key = {});
+    // `source` is the file the pixels were decoded from (empty: made in memory).
+    static RefPtr<Texture> create(Image image, std::string key = {}, std::string source = {});
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -36,6 +39,14 @@ public:
     void releasePixels(uint64_t owner) const;
     // The name the texture cache keeps it under (empty for text and generated pictures).
     const std::string& getKey() const { return key_; }
+    const std::string& getSource() const { return source_; }
+
+    // Drawing marks the frame it happened in; the picture counts as idle from there.
+    void markDrawn(uint64_t frame) const { lastDrawn_ = frame; }
+    uint64_t lastDrawn() const { return lastDrawn_; }
+    // Lets go of the pixels and of every upload, when they can be decoded from the source
+    // again; true when something went. Only between frames: a frame's draws use uploads.
+    bool letGo() const;
 
     // `owner` is the renderer's unique id, never reused within a process. Each renderer
     // keeps its own upload, so two renderers drawing the same picture (a window and a
@@ -48,14 +59,17 @@ public:
     void setHandle(uint64_t owner, std::unique_ptr<TextureHandle> handle) const;
 
 private:
-    Texture(Image image, std::string key)
+    Texture(Image image, std::string key, std::string source)
         : image_(std::move(image)),
           width_(image_.width),
           height_(image_.height),
-          key_(std::move(key)) {}
+          key_(std::move(key)),
+          source_(std::move(source)) {}
     mutable Image image_;
     int width_, height_;
     std::string key_;
+    std::string source_;
+    mutable uint64_t lastDrawn_ = 0;
     mutable std::vector<std::pair<uint64_t, std::unique_ptr<TextureHandle>>> handles_;
 };
 

@@ -33,6 +33,10 @@ TextureCache* TextureCache::getInstance() {
     return s_cache;
 }
 
+TextureCache* TextureCache::existing() {
+    return s_cache;
+}
+
 void TextureCache::destroyInstance() {
     delete s_cache;
     s_cache = nullptr;
@@ -64,7 +68,8 @@ Texture* TextureCache::insertDecoded(const std::string& name, std::optional<Imag
                 path.c_str(), error.c_str());
         return nullptr;
     }
-    RefPtr<Texture> t = Texture::create(std::move(*image), name);
+    RefPtr<Texture> t = Texture::create(std::move(*image), name, path);
+    if (Director* director = Director::instanceIfAny()) t->markDrawn(director->getFrameCount());
     textures_[name] = t;
     return t.get();
 }
@@ -211,6 +216,13 @@ size_t TextureCache::removeUnusedTextures() {
         }
     }
     return removed;
+}
+
+size_t TextureCache::letGoIdle(uint64_t frame, uint64_t idleFrames) {
+    size_t went = 0;
+    for (auto& [name, texture] : textures_)
+        if (frame - texture->lastDrawn() >= idleFrames && texture->letGo()) ++went;
+    return went;
 }
 
 void TextureCache::removeAllTextures() {

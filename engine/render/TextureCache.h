@@ -39,6 +39,12 @@ public:
     void removeTexture(Texture* texture);
     // Drops every texture nothing but the cache holds; returns how many went.
     size_t removeUnusedTextures();
+    // Pictures from files not drawn for `idleFrames` frames up to `frame` (loaded ones count
+    // from their load) let go of their pixels and uploads, and are decoded again when next
+    // drawn; returns how many did. Called between frames.
+    size_t letGoIdle(uint64_t frame, uint64_t idleFrames);
+    // The cache if it was made (so a caller need not make it).
+    static TextureCache* existing();
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
     // Asynchronous requests whose callback has not run yet.

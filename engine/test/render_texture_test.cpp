@@ -4,9 +4,11 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/ImageCodec.h"
+#include "engine/platform/SdlRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/HeadlessRender.h"
@@ -92,6 +94,39 @@ TEST_F(RenderTextures, SyncLoadsRemovalAndUnusedSweep) {
     EXPECT_TRUE(cache->removeTextureForKey("ui/p2.png"));
     EXPECT_FALSE(cache->removeTextureForKey("ui/p2.png"));
     EXPECT_EQ(held->getPixelsWide(), 20);  // the holder keeps its texture
+}
+
+TEST_F(RenderTextures, PicturesFromFilesLetGoWhileIdleAndComeBackTheSame) {
+    test::HeadlessRender render(100, 100);
+    auto* sdl = dynamic_cast<SdlRenderer*>(&render.renderer());
+    ASSERT_NE(sdl, nullptr);
+    const uint64_t start = Director::getInstance()->getFrameCount();
+    Texture* fromFile = cache->addImage("ui/p3.png");
+    Texture* neverDrawn = cache->addImage("ui/p1.png");
+    ASSERT_TRUE(fromFile && neverDrawn);
+    Image made(6, 6);
+    made.fill(Color4B(10, 200, 30, 180));
+    RefPtr<Texture> inMemory = Texture::create(std::move(made), "made");
+    cache->addTexture("made", inMemory.get());
+    RefPtr<Scene> scene = Scene::create();
+    for (Texture* t : {fromFile, inMemory.get()}) {
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(t);
+        sprite->setPosition(t == fromFile ? 30.0f : 70.0f, 50);
+        scene->addChild(sprite);
+    }
+    const Image first = render.capture(scene);
+    const size_t uploaded = sdl->uploadBytes();
+
+    EXPECT_EQ(cache->letGoIdle(start + 899, 900), 0u);  // nothing idle long enough yet
+    // The loaded picture never drawn counts from its load; the drawn one from its frame;
+    // the one made in memory has no file to come back from and stays.
+    EXPECT_EQ(cache->letGoIdle(start + 900, 900), 2u);
+    EXPECT_EQ(sdl->uploadBytes(), uploaded - 30 * 15 * 4);
+    EXPECT_EQ(cache->letGoIdle(start + 2000, 900), 0u);  // gone already
+
+    EXPECT_EQ(render.capture(scene).pixels, first.pixels);
+    EXPECT_EQ(sdl->uploadBytes(), uploaded);
+    EXPECT_EQ(neverDrawn->getImage().width, 10);
 }
 
 TEST_F(RenderTextures, DroppingTheCacheWithLoadsInFlightRunsNoCallback) {
