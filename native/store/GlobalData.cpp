@@ -82,7 +82,8 @@ GlobalData* GlobalData::instanceIfAny() {
 GlobalData::GlobalData()
     : role_(RoleData::create()),
       oldRole_(RoleData::create()),
-      battle_(engine::makeRef<BattleRecord>()) {}
+      battle_(engine::makeRef<BattleRecord>()),
+      tripod_(engine::makeRef<TripodData>()) {}
 
 std::string GlobalData::getMessage(const std::string& key) const {
     auto it = messages_.find(key);
@@ -177,11 +178,26 @@ int GlobalData::getToolsItemCountForId(int toolsId) const {
     return t ? t->getQuantity() : 0;
 }
 
-int GlobalData::useToolsItemForId(int toolsId, int n) {
+int GlobalData::useToolsItemForId(int toolsId, int n) const {
     int held = getToolsItemCountForId(toolsId);
     if (n < 0 || held < n) return -1;
-    if (n > 0) addItem(toolsId, -n);
     return held - n;
+}
+
+std::optional<int> GlobalData::getEquipSwallowNeedExp(int level) const {
+    const auto* row = config_.swallowByLevel(level);
+    return row ? std::optional<int>(row->needExp) : std::nullopt;
+}
+
+std::optional<int> GlobalData::getEquipSwallowTotalExp(int index) const {
+    const auto* row = config_.swallowByLevel(index + 1);
+    return row ? std::optional<int>(row->totalExp) : std::nullopt;
+}
+
+std::optional<std::string> GlobalData::getEquipSwallowAttrByRegion(int index, int region) const {
+    const auto* row = config_.swallowByLevel(index + 1);
+    if (!row || region < 1 || region > static_cast<int>(row->attrs.size())) return std::nullopt;
+    return row->attrs[static_cast<size_t>(region - 1)];
 }
 
 void GlobalData::addItem(int toolsId, int count) {

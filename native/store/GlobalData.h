@@ -39,6 +39,7 @@
 #include "native/soul/SoulItem.h"
 #include "native/store/ConfigTables.h"
 #include "native/tools/ToolsItem.h"
+#include "native/tripod/TripodData.h"
 
 namespace mora {
 
@@ -133,11 +134,21 @@ public:
     ToolsItem* getToolsItemForId(int toolsId) const;
     ToolsItem* getToolsItemInXml(int toolsId) const { return config_.toolsById(toolsId); }
     int getToolsItemCountForId(int toolsId) const;
-    // Held count minus n, or -1 when fewer than n are held; n > 0 also takes them from the
-    // bag at once, n = 0 only reads.
-    int useToolsItemForId(int toolsId, int n);
+    // Held count minus n, or -1 when fewer than n are held (or n is negative). Only a read:
+    // a refused spend would otherwise leave a count the server never had.
+    int useToolsItemForId(int toolsId, int n) const;
     // Local: adds tools to the bag at once (the stack exists before the toast reads it).
     void addItem(int toolsId, int count);
+
+    // --- Tripod ---
+    // The own tripod; never null, all 0 before the first "tripod" change.
+    TripodData* getTripodData() const { return tripod_.get(); }
+    // Spirit experience that leaves the level (1 to 10); empty for a level the table lacks.
+    std::optional<int> getEquipSwallowNeedExp(int level) const;
+    // What a piece of spirit level index + 1 is worth fed, before its own experience.
+    std::optional<int> getEquipSwallowTotalExp(int index) const;
+    // The bonus text of spirit level index + 1 on a piece of that RegionType.
+    std::optional<std::string> getEquipSwallowAttrByRegion(int index, int region) const;
 
     // --- Souls ---
     int getSoulItemCount() const { return static_cast<int>(soulBag_.size()); }
@@ -323,6 +334,9 @@ private:
 
     friend class ToolsChanges;
     std::vector<engine::RefPtr<ToolsItem>> tools_;
+
+    friend class TripodChanges;
+    engine::RefPtr<TripodData> tripod_;
 
     friend class SoulChanges;
     std::vector<engine::RefPtr<SoulItem>> soulBag_;

@@ -157,8 +157,11 @@ TEST_F(GlobalDataTest, LocalMutatorsShowAChangeAtOnce) {
 
     EXPECT_EQ(g->useToolsItemForId(1024, 0), 3);
     EXPECT_EQ(g->useToolsItemForId(1024, 5), -1);
+    // Only a read: the answer to the request that spends them brings the count.
     EXPECT_EQ(g->useToolsItemForId(1024, 2), 1);
-    EXPECT_EQ(g->getToolsItemCountForId(1024), 1);
+    EXPECT_EQ(g->useToolsItemForId(1024, 3), 0);
+    EXPECT_EQ(g->getToolsItemCountForId(1024), 3);
+    EXPECT_EQ(g->useToolsItemForId(1024, -1), -1);
     g->addItem(1031, 2);
     ASSERT_NE(g->getToolsItemForId(1031), nullptr);
     EXPECT_EQ(g->getToolsItemForId(1031)->getName(), "挑战令");
