@@ -71,6 +71,8 @@ engine::RefPtr<EquipItem> EquipItem::fromWire(const Json& value, const EquipItem
               JsonRead::field(value, "swallowLevel", item->swallowLevel_) &&
               JsonRead::field(value, "swallowExp", item->swallowExp_);
     if (!ok) return nullptr;
+    // Spirit levels count from 1; pieces stored before the tripod carry 0.
+    item->swallowLevel_ = std::max(item->swallowLevel_, 1);
     if (auto it = value.find("bestAttrs"); it != value.end()) {
         if (!it->is_array()) return nullptr;
         for (const auto& attr : *it) {

@@ -165,6 +165,31 @@ const std::vector<ConfigTables::MapRow>& ConfigTables::maps() {
     return *maps_;
 }
 
+const ConfigTables::SwallowRow* ConfigTables::swallowByLevel(int level) {
+    if (!swallow_) {
+        swallow_.emplace();
+        auto rows =
+            readRows<SwallowRow>("equip_swallow", [](const Json& r) -> std::optional<SwallowRow> {
+                SwallowRow row;
+                std::vector<std::string> attrs;
+                if (!r.is_object() || !JsonRead::field(r, "level", row.level) ||
+                    !JsonRead::field(r, "needExp", row.needExp) ||
+                    !JsonRead::field(r, "totalExp", row.totalExp) || !r.contains("attrs") ||
+                    !r["attrs"].is_array()) {
+                    return std::nullopt;
+                }
+                for (const auto& a : r["attrs"]) {
+                    if (!a.is_string()) return std::nullopt;
+                    row.attrs.push_back(a.get<std::string>());
+                }
+                return row;
+            });
+        for (auto& row : rows) swallow_->try_emplace(row.level, std::move(row));
+    }
+    auto it = swallow_->find(level);
+    return it == swallow_->end() ? nullptr : &it->second;
+}
+
 const std::vector<ConfigTables::PkMapRow>& ConfigTables::pkMaps() {
     if (!pkMaps_) {
         pkMaps_ = readRows<PkMapRow>("pkmaps", [](const Json& r) -> std::optional<PkMapRow> {

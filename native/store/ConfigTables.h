@@ -30,6 +30,13 @@ public:
         int level = 0;
         std::string description;
     };
+    // One spirit level of res/config/equip_swallow.json.
+    struct SwallowRow {
+        int level = 0;
+        int needExp = 0;   // to leave the level; 0 at the top
+        int totalExp = 0;  // what a piece of the level is worth fed
+        std::vector<std::string> attrs;  // the bonus text by RegionType 1-7
+    };
     struct PkMapRow {
         int id = 0;
         std::string name;
@@ -60,6 +67,8 @@ public:
     HelpConfig* helpByTag(int tag);
     // The full help by place, null where no topic stands.
     const std::vector<HelpConfig*>& helpPlaces();
+    // nullptr for a level the table lacks.
+    const SwallowRow* swallowByLevel(int level);
 
 private:
     template <class Row, class Parse>
@@ -89,6 +98,7 @@ private:
     std::optional<std::vector<engine::RefPtr<HelpConfig>>> help_;
     std::map<int, HelpConfig*> helpTags_;
     std::vector<HelpConfig*> helpPlaces_;
+    std::optional<std::map<int, SwallowRow>> swallow_;
 };
 
 }  // namespace mora

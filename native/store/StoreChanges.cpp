@@ -12,6 +12,7 @@
 #include "native/soul/SoulChanges.h"
 #include "native/store/ChangeReaderTable.h"
 #include "native/tools/ToolsChanges.h"
+#include "native/tripod/TripodChanges.h"
 
 namespace mora {
 namespace {
@@ -32,6 +33,7 @@ const ChangeReaderTable& readers() {
         ChatChanges::addReaders(t);
         ShopChanges::addReaders(t);
         FamilyChanges::addReaders(t);
+        TripodChanges::addReaders(t);
         return t;
     }();
     return table;
