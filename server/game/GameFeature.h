@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "server/game/GameContext.h"
 #include "server/game/RequestRouter.h"
@@ -41,6 +43,23 @@ protected:
     static void reply(const ConnectionPtr& connection, const Answer& answer);
     // The row of the connection's role, for a request routed as needing one.
     RoleRow requireRole(const Connection& connection) const;
+
+    // A role read for a rule that changes it: the row, the record as it was read, and the
+    // record and state as the rule left them.
+    struct RoleSheet {
+        RoleRow row;
+        nlohmann::json before;
+        nlohmann::json record;
+        nlohmann::json state;
+    };
+    // Returns 0 after changing the record and state, or the refusal's code having changed
+    // nothing.
+    using RoleRule = std::function<int(nlohmann::json& record, nlohmann::json& state)>;
+    // Reads the connection's role into the sheet and runs the rule on it in one transaction,
+    // saving the role when the rule gives 0. On a refusal (bad arguments: 2009) the sheet
+    // keeps the role as stored and the error code is returned.
+    int changeRole(const Connection& connection, RoleSheet& sheet, bool argsOk,
+                   const RoleRule& rule);
 
     const GameContext& ctx_;
 };

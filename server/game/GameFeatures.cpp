@@ -11,6 +11,7 @@
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
 #include "server/game/tools/ToolsFeature.h"
+#include "server/game/tripod/TripodFeature.h"
 
 namespace mserver {
 
@@ -26,6 +27,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ToolsFeature>(context);
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);
+    add<TripodFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -20,6 +20,8 @@ void RoleLoad::append(Answer& answer, const RoleRow& role, const GameContext& co
     answer.change("lastLoginMapId", state.value("lastLoginMapId", 0));
     answer.change("colorSettings", state.value("colorSettings", json::array({0, 0, 0, 0})));
     answer.change("vipBought", state.value("vipBought", json::array()));
+    if (auto tripod = state.find("tripod"); tripod != state.end() && tripod->is_object())
+        answer.change("tripod", *tripod);
 }
 
 }  // namespace mserver

@@ -10,15 +10,40 @@ const nlohmann::json* ArgReader::find(std::string_view key) {
     return it == args_.end() ? nullptr : &*it;
 }
 
+namespace {
+
+std::optional<int64_t> wholeNumber(const nlohmann::json* value) {
+    if (value && value->is_number_integer()) return value->get<int64_t>();
+    if (value && value->is_number_unsigned() &&
+        value->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) {
+        return static_cast<int64_t>(value->get<uint64_t>());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<int64_t>> ArgReader::integers(std::string_view key, size_t count,
+                                                        int64_t min, int64_t max) {
+    const auto* value = find(key);
+    std::vector<int64_t> out;
+    if (value && value->is_array() && value->size() == count) {
+        for (const auto& e : *value) {
+            auto n = wholeNumber(&e);
+            if (!n || *n < min || *n > max) break;
+            out.push_back(*n);
+        }
+    }
+    if (out.size() != count) {
+        ok_ = false;
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<int64_t> ArgReader::integer(std::string_view key, int64_t min, int64_t max) {
     const auto* value = find(key);
-    std::optional<int64_t> result;
-    if (value && value->is_number_integer()) {
-        result = value->get<int64_t>();
-    } else if (value && value->is_number_unsigned() &&
-               value->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) {
-        result = static_cast<int64_t>(value->get<uint64_t>());
-    }
+    std::optional<int64_t> result = wholeNumber(value);
     if (!result || *result < min || *result > max) {
         ok_ = false;
         return std::nullopt;

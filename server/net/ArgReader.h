@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mserver {
 
@@ -16,6 +17,9 @@ public:
 
     // A whole number (not a float, bool or string) within [min, max].
     std::optional<int64_t> integer(std::string_view key, int64_t min, int64_t max);
+    // An array of exactly count whole numbers, each within [min, max].
+    std::optional<std::vector<int64_t>> integers(std::string_view key, size_t count, int64_t min,
+                                                 int64_t max);
     // A string of valid UTF-8 of at most maxBytes bytes.
     std::optional<std::string> text(std::string_view key, size_t maxBytes);
 

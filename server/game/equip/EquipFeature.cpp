@@ -31,33 +31,10 @@ void EquipFeature::roleEntered(RoleRow& role, bool /*away*/) {
     ctx_.storage.saveRole(role);
 }
 
-int EquipFeature::change(const Connection& connection, Sheet& sheet, bool argsOk,
-                         const Rule& rule) {
-    Database::Transaction tx(ctx_.storage.database());
-    sheet.row = requireRole(connection);
-    sheet.before = StoredJson::object(sheet.row.record);
-    sheet.record = sheet.before;
-    sheet.state = StoredJson::object(sheet.row.state);
-    if (!argsOk) return eREC_InvalidParameter;
-    json state = sheet.state;
-    if (const int code = rule(sheet.record, state)) {
-        sheet.record = sheet.before;
-        return code;
-    }
-    sheet.state = std::move(state);
-    sheet.row.record = sheet.record.dump();
-    sheet.row.state = sheet.state.dump();
-    sheet.row.level = StoredJson::integer(sheet.record, "level");
-    sheet.row.power = StoredJson::integer(sheet.record, "power");
-    ctx_.storage.saveRole(sheet.row);
-    tx.commit();
-    return 0;
-}
-
 void EquipFeature::answerWearing(const ConnectionPtr& connection, const Request& request,
                                  bool argsOk, const Rule& rule) {
     Sheet sheet;
-    const int code = change(*connection, sheet, argsOk, rule);
+    const int code = changeRole(*connection, sheet, argsOk, rule);
     Answer answer(request.seq);
     if (code != 0) answer.error(code);
     answer.change("equipBag", EquipRules::list(sheet.state, "equipBag"));
@@ -73,7 +50,7 @@ void EquipFeature::answerBagPiece(const ConnectionPtr& connection, const Request
                                   const std::function<void(Answer&, const Sheet&)>& done) {
     Sheet sheet;
     Answer answer(request.seq);
-    if (const int code = change(*connection, sheet, argsOk, rule)) {
+    if (const int code = changeRole(*connection, sheet, argsOk, rule)) {
         reply(connection, answer.error(code));
         return;
     }

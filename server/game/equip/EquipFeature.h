@@ -22,17 +22,8 @@ public:
     void roleEntered(RoleRow& role, bool away) override;
 
 private:
-    struct Sheet {
-        RoleRow row;
-        nlohmann::json before;  // the record as it was read
-        nlohmann::json record;
-        nlohmann::json state;
-    };
-    using Rule = std::function<int(nlohmann::json& record, nlohmann::json& state)>;
-    // Reads the connection's role into the sheet and runs the rule on it in one transaction,
-    // saving the role when the rule gives 0. On a refusal (bad arguments: 2009) the sheet
-    // keeps the role as stored and the error code is returned.
-    int change(const Connection& connection, Sheet& sheet, bool argsOk, const Rule& rule);
+    using Sheet = RoleSheet;
+    using Rule = RoleRule;
 
     void setEquipWear(const ConnectionPtr& connection, const Request& request);
     void setEquipUnwear(const ConnectionPtr& connection, const Request& request);

@@ -34,12 +34,6 @@ json::iterator byServerId(json& list, int64_t serverId) {
                         [&](const json& piece) { return intOf(piece, "serverId") == serverId; });
 }
 
-// Why a piece is not in the bag: it is worn, or the role has no such piece.
-int notInBag(json& state, int64_t serverId) {
-    json& worn = EquipRules::list(state, "wearEquip");
-    return byServerId(worn, serverId) != worn.end() ? eREC_EquipmentWeared : eREC_EquipmentNotExist;
-}
-
 // The slot of a region for a hand: single slots take the left hand only.
 int slotFor(int region, int hand) {
     if (region >= 1 && region <= 5) return hand == 0 ? region : 0;
@@ -59,6 +53,16 @@ json& EquipRules::list(json& state, const char* key) {
     json& l = state[key];
     if (!l.is_array()) l = json::array();
     return l;
+}
+
+json* EquipRules::find(json& state, const char* key, int64_t serverId) {
+    json& l = list(state, key);
+    auto it = byServerId(l, serverId);
+    return it == l.end() ? nullptr : &*it;
+}
+
+int EquipRules::notInBag(json& state, int64_t serverId) {
+    return find(state, "wearEquip", serverId) ? eREC_EquipmentWeared : eREC_EquipmentNotExist;
 }
 
 int EquipRules::wear(json& record, json& state, int64_t serverId, int hand) const {

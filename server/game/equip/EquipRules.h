@@ -32,6 +32,11 @@ public:
     static bool renameTemplates(nlohmann::json& state);
     // The bag or worn list of a state, made a list when it is none.
     static nlohmann::json& list(nlohmann::json& state, const char* key);
+    // The piece of that server id in the state's list ("equipBag" or "wearEquip"); nullptr
+    // when the list has none.
+    static nlohmann::json* find(nlohmann::json& state, const char* key, int64_t serverId);
+    // Why a piece is not in the bag: worn (3008), or the role has no such piece (3007).
+    static int notInBag(nlohmann::json& state, int64_t serverId);
 
 private:
     // nullptr for a piece whose template the tables lack.

@@ -53,16 +53,6 @@ std::optional<EquipTables::Template> readTemplate(const json& row) {
     return t;
 }
 
-// A refine tier's value as the piece keeps it: decimal text, or a whole number.
-int64_t refineValue(const json& value) {
-    if (value.is_number_integer()) return std::max<int64_t>(0, value.get<int64_t>());
-    if (!value.is_string()) return 0;
-    const auto& text = value.get_ref<const std::string&>();
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? std::max(0, v) : 0;
-}
-
 }  // namespace
 
 std::optional<EquipTables> EquipTables::load(const std::filesystem::path& dir, std::string& error) {
@@ -138,6 +128,15 @@ std::optional<EquipTables> EquipTables::fromJson(const json& equipment, const js
     return out;
 }
 
+int64_t EquipTables::refineValue(const json& value) {
+    if (value.is_number_integer()) return std::max<int64_t>(0, value.get<int64_t>());
+    if (!value.is_string()) return 0;
+    const auto& text = value.get_ref<const std::string&>();
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? std::max(0, v) : 0;
+}
+
 const EquipTables::Template* EquipTables::equipment(int templateId) const {
     auto it = templates_.find(templateId);
     return it == templates_.end() ? nullptr : &it->second;
@@ -173,15 +172,23 @@ std::vector<EquipAttributes::Line> EquipTables::lines(const json& piece) const {
 json EquipTables::entry(int templateId, int64_t serverId) {
     json piece = {
         {"equipId", templateId}, {"slot", 0},       {"strengthenLevel", 0},      {"locked", 0},
-        {"swallowLevel", 0},     {"swallowExp", 0}, {"bestAttrs", json::array()}};
+        {"swallowLevel", 1},     {"swallowExp", 0}, {"bestAttrs", json::array()}};
     if (serverId > 0) piece["serverId"] = serverId;
     return piece;
 }
 
 json EquipTables::newPiece(int templateId, int64_t serverId, FightRandom& random) const {
     json piece = entry(templateId, serverId);
-    const Template* t = equipment(templateId);
-    if (!t || bestCounts_.empty()) return piece;
+    drawBest(piece, random);
+    return piece;
+}
+
+void EquipTables::drawBest(json& piece, FightRandom& random) const {
+    const auto id = intOf(piece, "equipId");
+    const Template* t =
+        id && *id > 0 && *id <= kWireMax ? equipment(static_cast<int>(*id)) : nullptr;
+    piece["bestAttrs"] = json::array();
+    if (!t || bestCounts_.empty()) return;
     const size_t q = std::min<size_t>(static_cast<size_t>(t->quality), bestCounts_.size());
     const size_t count = static_cast<size_t>(bestCounts_[q - 1]);
     std::vector<size_t> order(bestPool_.size());
@@ -195,7 +202,6 @@ json EquipTables::newPiece(int templateId, int64_t serverId, FightRandom& random
         const int64_t value = random.between(std::max<int64_t>(1, top / 2), top);
         piece["bestAttrs"].push_back({{"name", row.name}, {"value", std::min(value, kWireMax)}});
     }
-    return piece;
 }
 
 }  // namespace mserver

@@ -57,6 +57,11 @@ public:
     // A new piece for the role's bag: entry() with best attributes drawn from the pool, as
     // many as its quality gives, no name twice.
     nlohmann::json newPiece(int templateId, int64_t serverId, FightRandom& random) const;
+    // Draws the piece's best attributes anew, as a new piece of its template gets them.
+    void drawBest(nlohmann::json& piece, FightRandom& random) const;
+    // A refine tier's value as a piece keeps it ("xue1".."xue5": decimal text, or a whole
+    // number); 0 for anything else, a negative or an overflowing number.
+    static int64_t refineValue(const nlohmann::json& value);
 
 private:
     struct BestRow {

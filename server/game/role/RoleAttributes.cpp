@@ -17,6 +17,22 @@ using nlohmann::json;
 
 constexpr int64_t kWireMax = INT32_MAX;
 
+// The tripod's six attributes and the role's that each raises: attack and defence count for
+// every kind, so each class gains from them.
+struct TripodShare {
+    const char* key;
+    std::array<Attribute::Id, 3> into;
+    int count;
+};
+constexpr TripodShare kTripodShares[] = {
+    {"hp", {Attribute::Hp}, 1},
+    {"mp", {Attribute::Mp}, 1},
+    {"attack_min", {Attribute::PAttackMin, Attribute::MAttackMin, Attribute::TAttackMin}, 3},
+    {"attack_max", {Attribute::PAttackMax, Attribute::MAttackMax, Attribute::TAttackMax}, 3},
+    {"defence_min", {Attribute::PDefenceMin, Attribute::MDefenceMin, Attribute::TDefenceMin}, 3},
+    {"defence_max", {Attribute::PDefenceMax, Attribute::MDefenceMax, Attribute::TDefenceMax}, 3},
+};
+
 }  // namespace
 
 void RoleAttributes::recompute(json& record, const json& state, const EquipTables& equipment) {
@@ -39,6 +55,13 @@ void RoleAttributes::recompute(json& record, const json& state, const EquipTable
             for (const auto& line : equipment.lines(piece)) {
                 if (line.attr) sum[static_cast<size_t>(*line.attr)] += line.value;
             }
+        }
+    }
+    if (auto tripod = state.find("tripod"); tripod != state.end() && tripod->is_object()) {
+        for (const auto& share : kTripodShares) {
+            const int64_t value =
+                std::clamp<int64_t>(StoredJson::integer(*tripod, share.key), 0, kWireMax);
+            for (int i = 0; i < share.count; ++i) sum[static_cast<size_t>(share.into[i])] += value;
         }
     }
     // Honour and the kill value are earned, not grown or worn: they stay as the role holds

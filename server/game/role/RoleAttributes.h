@@ -8,7 +8,8 @@ class EquipTables;
 
 // The role's 25 fighting attributes and its power, worked out again from what makes them:
 // the class's growth at the role's level (ClassGrowth) and every piece the role wears
-// (EquipTables::lines). Run it after anything that changes one of those (a level-up, a
+// (EquipTables::lines), and the tripod's six attributes kept in the state's "tripod" (see
+// TripodRules). Run it after anything that changes one of those (a level-up, a
 // piece worn, taken off, strengthened or refined); fights read the record it writes.
 //
 // Whatever else is to count (worn souls, luck from blessing oils) joins the sum here; a
