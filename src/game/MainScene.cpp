@@ -36,6 +36,7 @@
 #include "src/game/shop/ShopDataHandler.h"
 #include "src/game/shop/ShopItemLayer.h"
 #include "src/game/skill/SkillLayer.h"
+#include "src/game/tripod/MeltingLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
@@ -174,7 +175,7 @@ void MainScene::bindButtons() {
         {"Shop_Button", &MainScene::onShop},
         {"Setting_Button", &MainScene::onSetting},
         {"Mail_Button", nullptr},
-        {"Tripod_Button", nullptr},
+        {"Tripod_Button", &MainScene::onTripod},
         {"Arena_Button", &MainScene::onArena},
         {"Firstcharge_Button", nullptr},
         {"Charge_Button", nullptr},
@@ -463,6 +464,10 @@ void MainScene::onShop() {
 
 void MainScene::onSkill() {
     addChild(SkillLayer::create());
+}
+
+void MainScene::onTripod() {
+    addChild(MeltingLayer::create());
 }
 
 void MainScene::onArena() {

@@ -113,6 +113,7 @@ private:
     void onNotOpenYet();
     void onShop();
     void onSkill();
+    void onTripod();
     void onArena();
     void onSoul();
     void onGuild();

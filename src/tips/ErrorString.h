@@ -91,6 +91,12 @@ inline constexpr int eREC_NothingToWash = 3072;
 inline constexpr int eREC_SoulBagFull = 3076;
 inline constexpr int eREC_EquipmentNoRoom = 3077;
 inline constexpr int eREC_BuyLimitReached = 3080;
+// The tripod's refusals.
+inline constexpr int eREC_MeltingEmpty = 3082;
+inline constexpr int eREC_MeltingNotAllowed = 3083;
+inline constexpr int eREC_RefineTierClosed = 3084;
+inline constexpr int eREC_SwallowBadTarget = 3085;
+inline constexpr int eREC_SwallowBadFeed = 3086;
 // Gift codes: no such code; every use of it taken; this role used it already.
 inline constexpr int eREC_GiftCodeUnknown = 3105;
 inline constexpr int eREC_GiftCodeUsedUp = 3106;

@@ -59,3 +59,22 @@ PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count,
 }
 
 }  // namespace mora
+
+namespace mora {
+
+void showReceivedItem(const std::string& awardText, bool bought) {
+    auto info = getItemInfo(awardText);
+    if (!info || !info->isComplete()) return;
+    showRichTips(bought ? tipsType::Buy : tipsType::Get,
+                 receivedTipsPieces(*info->name, *info->color, *info->count, bought));
+}
+
+void showReceivedEquips(const std::string& idList) {
+    for (const EquipInfo& piece : getEquipInfo(idList)) {
+        const engine::Color4B color =
+            colorType(piece.color).value_or(engine::Color4B(255, 255, 255, 255));
+        showRichTips(tipsType::Get, PieceList{"获得", TipsPiece::literal(piece.name, color)});
+    }
+}
+
+}  // namespace mora

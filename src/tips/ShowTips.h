@@ -27,5 +27,11 @@ void showAttributeTips(const std::string& msg, std::optional<engine::Color3B> co
 // quality colour, "*" and the count. Show them with tipsType::Get, or Buy for a purchase.
 PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count,
                              bool bought = false);
+// The received toast of the first entry of an award text (what "Get_Item_Msg" carries);
+// nothing for a text without a complete entry of a known item.
+void showReceivedItem(const std::string& awardText, bool bought = false);
+// One received toast without a count per piece of an equipment id list (what
+// "Get_EquipList_Msg" carries), in its order; ids the store does not know are skipped.
+void showReceivedEquips(const std::string& idList);
 
 }  // namespace mora

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
-#include "native/store/GlobalData.h"
 #include "native/net/TranscodingSend.h"
+#include "native/store/GlobalData.h"
 #include "src/AudioHandler.h"
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
@@ -22,6 +22,7 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/map/MapLayer.h"
 #include "src/game/skill/SkillLayer.h"
+#include "src/game/tripod/MeltingLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -138,8 +139,9 @@ void BattleLayer::wireButtons() {
     onClick("Setting_Button",
             [this] { addChild(BattleSettingsLayer::create().get(), kChildScreenZ); });
     onClick("Skill_Button", [this] { addChild(SkillLayer::create().get(), kChildScreenZ); });
-    // The bag and tripod screens are opened from here once those screens exist.
-    for (const char* name : {"Package_Button", "Tripod_Button"}) seek<ui::Button>(name);
+    onClick("Tripod_Button", [this] { addChild(MeltingLayer::create().get(), kChildScreenZ); });
+    // The bag screen is opened from here once it exists.
+    seek<ui::Button>("Package_Button");
     quickTips_ = seek<engine::Sprite>(quick, "Tips_Effect");
     bossTips_ = seek<engine::Sprite>(boss, "Tips_Effect");
 }

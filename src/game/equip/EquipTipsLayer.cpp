@@ -16,6 +16,7 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/equip/EquipTipsHost.h"
 #include "src/game/package/EquipNode.h"
+#include "src/game/tripod/SmeltingLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -119,10 +120,19 @@ void EquipTipsLayer::bindActions(int mode) {
         rightTitle->setSpriteFrame("equip_strengthen_title.png");
         onClick("Right_Button", [this] { notYet("strengthen"); });
     }
-    onClick("Smelting_Button", [this] { notYet("refining"); });
+    onClick("Smelting_Button", [this, mode] { openRefining(mode); });
     for (const char* name : {"Left_Button", "Right_Button", "Smelting_Button"}) {
         seek<engine::ui::Button>(name)->setPressedActionEnabled(true);
     }
+}
+
+void EquipTipsLayer::openRefining(int mode) {
+    // A worn piece goes as position 0 with its record; the screen acts on its server id.
+    const int index = mode == EquipTipsMode::Package ? equipId_ : 0;
+    EquipTipsHost* h = host();
+    engine::Node* parent = h ? h->followUpParent() : getParent();
+    if (parent) parent->addChild(SmeltingLayer::create(index, record_.get()).get());
+    close();
 }
 
 void EquipTipsLayer::notYet(const char* what) {

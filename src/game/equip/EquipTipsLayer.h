@@ -61,6 +61,9 @@ private:
     int chooseSlot(const EquipItem& item) const;
     // The opener as a host; null (and logged) when it is none.
     EquipTipsHost* host() const;
+    // The refining screen for the piece, where the host puts follow-up screens; the card
+    // closes.
+    void openRefining(int mode);
     // An action whose screen comes later: it only closes the card for now.
     void notYet(const char* what);
 

@@ -109,9 +109,7 @@ void ShopItemLayer::showGems() {
 }
 
 void ShopItemLayer::onGetItemMsg() {
-    auto info = getItemInfo(GlobalData::getInstance()->getMessage("Get_Item_Msg"));
-    if (!info || !info->isComplete()) return;
-    showRichTips(tipsType::Buy, receivedTipsPieces(*info->name, *info->color, *info->count, true));
+    showReceivedItem(GlobalData::getInstance()->getMessage("Get_Item_Msg"), true);
 }
 
 }  // namespace mora

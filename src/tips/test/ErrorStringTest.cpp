@@ -22,12 +22,13 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
     named.insert(eREC_BuyLimitReached);
     for (int code = eREC_SoulBagFull; code <= eREC_EquipmentNoRoom; ++code) named.insert(code);
+    for (int code = eREC_MeltingEmpty; code <= eREC_SwallowBadFeed; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_NothingToWash; ++code)
         named.insert(code);
     for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 84u);
+    EXPECT_EQ(named.size(), 89u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
