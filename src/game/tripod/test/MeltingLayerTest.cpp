@@ -161,7 +161,10 @@ TEST_F(MeltingLayerTest, TheTopLevelReadsFullAndTheFlashFades) {
                              "MinDefNext_Label", "MaxDefNext_Label"})
         EXPECT_EQ(text(layer, name), "满级") << name;
     EXPECT_EQ(text(layer, "HpCur_Label"), "3200");
-    EXPECT_EQ(text(layer, "Level_Label"), "80");
+    auto* level =
+        dynamic_cast<engine::ui::Text*>(layer->findDeep("Panel_Tripod")->findDeep("Level_Label"));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getString(), "80");
     EXPECT_FALSE(layer->findDeep("Gain_Label")) << "never at the first drawing";
 
     engine::Node* flash = layer->findDeep("Upgrade_Effect");
