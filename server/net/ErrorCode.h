@@ -81,10 +81,6 @@ constexpr int eREC_SoulBagFull = 3076;
 constexpr int eREC_EquipmentNoRoom = 3077;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
-// Gift codes: no such code; every use of it taken; this role used it already.
-constexpr int eREC_GiftCodeUnknown = 3105;
-constexpr int eREC_GiftCodeUsedUp = 3106;
-constexpr int eREC_GiftCodeReused = 3107;
 // The tripod's refusals: a melting without a piece; a piece listed twice or an artifact of
 // quality 2 to melt; a refine tier whose tier before is not refined or which is perfect; a
 // spirit target that is no worn artifact below level 10; a feed that is none of the bag's
@@ -94,6 +90,10 @@ constexpr int eREC_MeltingNotAllowed = 3083;
 constexpr int eREC_RefineTierClosed = 3084;
 constexpr int eREC_SwallowBadTarget = 3085;
 constexpr int eREC_SwallowBadFeed = 3086;
+// Gift codes: no such code; every use of it taken; this role used it already.
+constexpr int eREC_GiftCodeUnknown = 3105;
+constexpr int eREC_GiftCodeUsedUp = 3106;
+constexpr int eREC_GiftCodeReused = 3107;
 // The family's refusals: the role is in a family already (founding a second one, applying
 // anywhere, the own family included); the name is taken; the name breaks the rules; the
 // family has no room; the role applied there already.

@@ -9,6 +9,7 @@
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
 #include "src/game/effect/Effect.h"
+#include "src/game/setting/HelpLayer.h"
 #include "src/game/tripod/PieceSlot.h"
 #include "src/game/tripod/SwallowLayer.h"
 #include "src/game/tripod/TripodTab.h"
@@ -77,8 +78,9 @@ void MeltingLayer::build() {
     onClick("Swallow_Button", [this] {
         switchTripodTab<SwallowLayer>(this);
     })->setPressedActionEnabled(true);
-    // The help pages come with the settings screen.
-    seek<ui::Button>("Help_Button");
+    onClick("Help_Button", [this] {
+        addChild(HelpLayer::create(helpType::Sub, helpTag::Tripod).get());
+    })->setPressedActionEnabled(true);
 
     listen("Tripod_Update", [this] { onTripodUpdate(); });
     listen("Melting_Upgrade", [this] { onUpgrade(); });

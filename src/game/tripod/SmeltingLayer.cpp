@@ -16,6 +16,7 @@
 #include "src/Formatted.h"
 #include "src/ImageName.h"
 #include "src/game/effect/Effect.h"
+#include "src/game/setting/HelpLayer.h"
 #include "src/game/tripod/PieceSlot.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
@@ -97,8 +98,9 @@ void SmeltingLayer::build() {
         dispatchEvent("Check_New_Tip");
         close();
     })->setPressedActionEnabled(true);
-    // The help pages come with the settings screen.
-    seek<ui::Button>("Help_Button");
+    onClick("Help_Button", [this] {
+        addChild(HelpLayer::create(helpType::Sub, helpTag::Smelting).get());
+    })->setPressedActionEnabled(true);
     registerEventListener();
     setXueData();
 }

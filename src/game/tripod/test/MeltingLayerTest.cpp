@@ -6,6 +6,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
+#include "src/game/setting/HelpLayer.h"
 #include "src/game/tripod/MeltingLayer.h"
 #include "tests/client/EquipCardFixture.h"
 
@@ -173,6 +174,17 @@ TEST_F(MeltingLayerTest, TheTopLevelReadsFullAndTheFlashFades) {
     EXPECT_EQ(flash->getOpacity(), 225);
     app.advance(1.1);
     EXPECT_FALSE(flash->isVisible());
+}
+
+TEST_F(MeltingLayerTest, HelpShowsTheTripodTopicOverTheScreen) {
+    hold(1, 30, {});
+    MeltingLayer* layer = open();
+    tap(layer, "Help_Button");
+    mora::HelpLayer* help = nullptr;
+    for (const auto& child : layer->getChildren())
+        if (auto* h = dynamic_cast<mora::HelpLayer*>(child.get())) help = h;
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->getParent(), layer);
 }
 
 TEST_F(MeltingLayerTest, EachPieceHandedBackGetsItsOwnToast) {
