@@ -82,8 +82,8 @@ GlobalData* GlobalData::instanceIfAny() {
 GlobalData::GlobalData()
     : role_(RoleData::create()),
       oldRole_(RoleData::create()),
-      battle_(engine::makeRef<BattleRecord>()),
-      tripod_(engine::makeRef<TripodData>()) {}
+      tripod_(engine::makeRef<TripodData>()),
+      battle_(engine::makeRef<BattleRecord>()) {}
 
 std::string GlobalData::getMessage(const std::string& key) const {
     auto it = messages_.find(key);
