@@ -57,10 +57,7 @@ void SwallowLayer::build() {
     buildList();
     showSwallowEquip();
     update();
-    listen("Tripod_Swallow", [this] {
-        showSwallowEquip();
-        update();
-    });
+    listen("Tripod_Swallow", [this] { onSwallowAnswer(); });
     listen("Get_Item_Msg",
            [] { showReceivedItem(GlobalData::getInstance()->getMessage("Get_Item_Msg")); });
 }
@@ -95,7 +92,7 @@ void SwallowLayer::buildList() {
 }
 
 void SwallowLayer::select(int slot) {
-    setSelectBox(list_, selected_, slot);
+    setSelectBox(list_->getInnerContainer(), selected_, slot);
     selected_ = slot;
     showSwallowEquip();
     update();
@@ -107,6 +104,15 @@ void SwallowLayer::showSwallowEquip() {
     middle_->setVisible(item != nullptr);
     target_ = item ? item->getServerId() : -1;
     if (item) showPieceSlot(middle_, *item);
+}
+
+void SwallowLayer::onSwallowAnswer() {
+    // The target stays what was sent: a piece taken off meanwhile empties the panel instead
+    // of leaving the texts of its last drawing.
+    const EquipItem* item = wornTarget();
+    middle_->setVisible(item != nullptr);
+    if (item) showPieceSlot(middle_, *item);
+    update();
 }
 
 EquipItem* SwallowLayer::wornTarget() const {

@@ -48,6 +48,7 @@ private:
     void select(int slot);
     // Redraws the spirit panel of the target and empties the feeds.
     void update();
+    void onSwallowAnswer();
     void emptyFeed(int k);
     void onSwallow();
     // The target while it is still worn.
