@@ -1,12 +1,14 @@
 // The refining screen through real touches: the stones a reroll needs, the prices tested on
 // the device, the tier walk with its perfect marks and the bonus on the best attributes, and
-// a worn piece refined through its own server id.
+// the card's button opening it for a bag or a worn piece, acting through its own server id.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Text.h"
 #include "native/moraui/BattleLabel.h"
 #include "src/game/tripod/SmeltingLayer.h"
+#include "src/moraDefine.h"
 #include "tests/client/EquipCardFixture.h"
+#include "tests/support/ChildOf.h"
 
 namespace equiptest {
 namespace {
@@ -21,6 +23,8 @@ protected:
         app.step();
         return layer.get();
     }
+    using EquipCardFixture::open;
+    using EquipCardFixture::tap;
     void tap(SmeltingLayer* layer, const std::string& name) {
         ASSERT_TRUE(app.tapIn(layer, name)) << name;
         app.step();
@@ -120,13 +124,45 @@ TEST_F(SmeltingLayerTest, TheTierWalkMarksPerfectTiersAndRaisesTheBestAttributes
     EXPECT_EQ(line->getExtraText(), "");
 }
 
-TEST_F(SmeltingLayerTest, AWornPieceActsThroughItsOwnServerId) {
-    hold(1, 60, {piece(3, 2030)}, {piece(42, 2030, 1)});
-    apply({FS::change("roleMerge", {{"gold", 5000}})});
-    SmeltingLayer* layer = open(0, mora::GlobalData::getInstance()->getWearEquip(1));
-    tap(layer, "Smelting_Btn1");
+// The card's refining button, in both of its modes: the screen goes on the host, the card
+// closes, and the requests carry the piece's own server id, never its bag position.
+TEST_F(SmeltingLayerTest, TheCardOpensItForItsOwnPiece) {
+    namespace Mode = mora::EquipTipsMode;
+    namespace Slot = mora::WearRegion;
+    Json best = piece(4, 2030);
+    best["bestAttrs"] = Json::array({{{"name", "幸运"}, {"value", 10}}});
+    hold(1, 60, {piece(3, 2030), best}, {piece(42, 2030, Slot::WEAPON)});
+    apply({FS::change("roleMerge", {{"gold", 5000}}),
+           FS::change("tools", Json::array({{{"toolsId", 1022}, {"quantity", 50}}}))});
+
+    tap(open(1, Slot::NOTHING, Mode::Package), "Smelting_Button");
+    EXPECT_EQ(openCard(), nullptr);
+    auto* bag = engine::test::childOf<SmeltingLayer>(host.get());
+    ASSERT_TRUE(bag);
+    tap(bag, "DoSmelting_Button");
+    ASSERT_TRUE(server.lastRequest("setEquipSmeltingChange"));
+    EXPECT_EQ(server.lastRequest("setEquipSmeltingChange")->args, (Json{{"serverId", 4}}));
+    // The answer rerolled the piece in place and took the stones.
+    best["bestAttrs"] = Json::array({{{"name", "暴击"}, {"value", 30}}});
+    apply({FS::change("equipMerge", Json::array({best})),
+           FS::change("toolsMerge", Json::array({{{"toolsId", 1022}, {"quantity", 49}}}))},
+          {FS::event("Smelting_Change")});
+    EXPECT_EQ(tips().back(), "洗练成功");
+    EXPECT_EQ(text(bag, "ChangeStone_Number"), "49");
+    auto* line =
+        dynamic_cast<moraui::BattleLabel*>(bag->findDeep("Best_Lines")->getChildren()[0].get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->getValueText(), "  +30  ");
+    tap(bag, "Back_Button");
+    EXPECT_FALSE(engine::test::childOf<SmeltingLayer>(host.get()));
+
+    tap(open(0, Slot::WEAPON, Mode::Wear), "Smelting_Button");
+    auto* worn = engine::test::childOf<SmeltingLayer>(host.get());
+    ASSERT_TRUE(worn);
+    tap(worn, "Smelting_Btn1");
     ASSERT_TRUE(server.lastRequest("setEquipSmeltingUp"));
-    EXPECT_EQ(server.lastRequest("setEquipSmeltingUp")->args["serverId"], 42);
+    EXPECT_EQ(server.lastRequest("setEquipSmeltingUp")->args,
+              (Json{{"serverId", 42}, {"tier", 1}}));
 }
 
 }  // namespace
