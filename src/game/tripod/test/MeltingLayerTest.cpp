@@ -143,6 +143,21 @@ TEST_F(MeltingLayerTest, AnswerAndAnimationEndInEitherOrderShowTheNextBatch) {
     }
 }
 
+TEST_F(MeltingLayerTest, ARefilledSlotShowsItsNewPiecesClassBadge) {
+    Json sword = piece(1, 2011);  // a warrior's
+    hold(1, 30, {sword, bagPiece(2)});
+    MeltingLayer* layer = open();
+    auto badge = [&] { return layer->findDeep("Equip0_Node")->findDeep("Job_Title"); };
+    ASSERT_TRUE(badge());
+    EXPECT_FALSE(badge()->isVisible()) << "a piece of no class";
+    tap(layer, "Equip1_Button");
+    tap(layer, "DoMelting_Button");
+    app.advance(1.5);
+    apply({FS::change("equipRemove", Json::array({2}))}, {FS::event("Tripod_Update")});
+    ASSERT_EQ(layer->slotPiece(0), 1);
+    EXPECT_TRUE(badge()->isVisible());
+}
+
 TEST_F(MeltingLayerTest, ARefusedMeltingRefillsTheSamePieces) {
     hold(1, 30, {bagPiece(1), bagPiece(2)});
     MeltingLayer* layer = open();
