@@ -56,7 +56,7 @@ void SwallowLayer::build() {
 
     buildList();
     showSwallowEquip();
-    update();
+    updateSpirit();
     listen("Tripod_Swallow", [this] { onSwallowAnswer(); });
     listen("Get_Item_Msg",
            [] { showReceivedItem(GlobalData::getInstance()->getMessage("Get_Item_Msg")); });
@@ -95,7 +95,7 @@ void SwallowLayer::select(int slot) {
     setSelectBox(list_->getInnerContainer(), selected_, slot);
     selected_ = slot;
     showSwallowEquip();
-    update();
+    updateSpirit();
 }
 
 void SwallowLayer::showSwallowEquip() {
@@ -112,7 +112,7 @@ void SwallowLayer::onSwallowAnswer() {
     const EquipItem* item = wornTarget();
     middle_->setVisible(item != nullptr);
     if (item) showPieceSlot(middle_, *item);
-    update();
+    updateSpirit();
 }
 
 EquipItem* SwallowLayer::wornTarget() const {
@@ -128,7 +128,7 @@ void SwallowLayer::showBar(long long exp, std::optional<int> need) {
                                      : static_cast<float>(exp) * 100.f / static_cast<float>(*need));
 }
 
-void SwallowLayer::update() {
+void SwallowLayer::updateSpirit() {
     const GlobalData* store = GlobalData::getInstance();
     auto text = [this](const char* name, const std::string& value) {
         seek<ui::Text>(name)->setString(value);

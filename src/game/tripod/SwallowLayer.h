@@ -47,7 +47,7 @@ private:
     void buildList();
     void select(int slot);
     // Redraws the spirit panel of the target and empties the feeds.
-    void update();
+    void updateSpirit();
     void onSwallowAnswer();
     void emptyFeed(int k);
     void onSwallow();
