@@ -173,13 +173,15 @@ TEST_F(FamilyMineInfoTest, TheLadderBrightensTheReachedLevelsAndOnlyTheCurrentOn
         SCOPED_TRACE(i);
         EXPECT_EQ(levelButton(i)->isBright(), i <= 3);
         EXPECT_EQ(levelButton(i)->isEnabled(), i <= 3);
-        if (i < 7)
+        if (i < 7) {
             EXPECT_EQ(levelPart("Level_Bar_" + std::to_string(i + 1))
                           ->getChildByName("Level_Bar")
                           ->isVisible(),
                       i <= 3);
-        if (i <= 3)
+        }
+        if (i <= 3) {
             EXPECT_EQ(levelPart("Contribute_Box_" + std::to_string(i))->isVisible(), i == 3);
+        }
     }
     EXPECT_EQ(boxText(3), "500/6000");
     tapLevel(2);
