@@ -155,13 +155,38 @@ bool GlobalData::checkHaveCanWearEquipByRegion(int slot) const {
 }
 
 int GlobalData::filterEquipListForOccupationAndRegion(int job, int regionType) {
-    filteredEquip_.clear();
-    for (size_t i = 0; i < equipBag_.size(); ++i) {
-        const EquipItem& e = *equipBag_[i];
+    return filterEquipList([job, regionType](const EquipItem& e) {
         const bool fits = e.getOccupation() <= 0 || e.getOccupation() == job;
-        if (fits && e.getRegion() == regionType) filteredEquip_.push_back(static_cast<int>(i));
-    }
+        return fits && e.getRegion() == regionType;
+    });
+}
+
+int GlobalData::filterEquipListForRegion(int regionType) {
+    return filterEquipList(
+        [regionType](const EquipItem& e) { return e.getRegion() == regionType; });
+}
+
+int GlobalData::filterEquipListForColor(int colorType) {
+    return filterEquipList([colorType](const EquipItem& e) { return e.getColor() == colorType; });
+}
+
+int GlobalData::filterEquipList(const std::function<bool(const EquipItem&)>& keep) {
+    filteredEquip_.clear();
+    for (size_t i = 0; i < equipBag_.size(); ++i)
+        if (keep(*equipBag_[i])) filteredEquip_.push_back(static_cast<int>(i));
     return static_cast<int>(filteredEquip_.size());
+}
+
+int GlobalData::classifyEquipRegionCount(int regionType) const {
+    return static_cast<int>(std::count_if(equipBag_.begin(), equipBag_.end(), [&](const auto& e) {
+        return regionType == 0 || e->getRegion() == regionType;
+    }));
+}
+
+int GlobalData::classifyEquipColorCount(int colorType) const {
+    return static_cast<int>(std::count_if(equipBag_.begin(), equipBag_.end(), [&](const auto& e) {
+        return e->getColor() == colorType;
+    }));
 }
 
 int GlobalData::getFilterEquipListTag(int index) const {

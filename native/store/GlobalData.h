@@ -11,6 +11,7 @@
 // Each feature keeps its part in one section below; the changes that fill it are read by the
 // feature's <Feature>Changes class, a friend declared beside the fields it fills.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,9 +121,17 @@ public:
     // Makes the bag pieces of that RegionType which the class may wear (occupation 0 or the
     // class) the current filtered list, in bag order, and gives their number.
     int filterEquipListForOccupationAndRegion(int job, int regionType);
+    // The bag's pieces of that RegionType (1 to 7), or of that ColorType (1 to 5), made the
+    // current filtered list, in bag order; gives their number.
+    int filterEquipListForRegion(int regionType);
+    int filterEquipListForColor(int colorType);
     // The bag index of the i-th piece of the current filtered list; -1 (no piece) past its
     // ends.
     int getFilterEquipListTag(int index) const;
+    // How many bag pieces are of that RegionType (0 counts every piece), or of that
+    // ColorType; the filtered list stays as it is.
+    int classifyEquipRegionCount(int regionType) const;
+    int classifyEquipColorCount(int colorType) const;
     // The strengthen row of a level (the step from it to the next), nullptr when the table
     // has none; the top level is the one after the table's last row.
     StrengthenXml* getStrengthenXml(int level) const { return at(config_.strengthen(), level); }
@@ -300,6 +309,8 @@ private:
     }
     const BattleRecord::Action& action(int r, int a, int x) const;
     bool canWear(const EquipItem& item) const;
+    // The bag pieces that keep makes the current filtered list; their number.
+    int filterEquipList(const std::function<bool(const EquipItem&)>& keep);
     bool fitsSlot(const EquipItem& item, int slot) const;
 
     mutable ConfigTables config_;

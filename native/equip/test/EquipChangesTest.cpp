@@ -128,6 +128,31 @@ TEST_F(EquipChangesTest, TheFilteredListHoldsTheFittingBagPiecesInBagOrder) {
     EXPECT_EQ(g->getEquipInMailByTag(0), nullptr);
 }
 
+TEST_F(EquipChangesTest, RegionAndColourFiltersAndTheirCounts) {
+    // 2011 weapon white, 2060 wrist white, 2111 weapon green, 2160 wrist green, 2311 weapon
+    // purple.
+    held(Json::array(
+             {piece(1, 2011), piece(2, 2060), piece(3, 2111), piece(4, 2160), piece(5, 2311)}),
+         Json::array());
+    auto* g = store();
+    ASSERT_EQ(g->filterEquipListForRegion(1), 3);
+    EXPECT_EQ((std::vector<int>{g->getFilterEquipListTag(0), g->getFilterEquipListTag(1),
+                                g->getFilterEquipListTag(2), g->getFilterEquipListTag(3)}),
+              (std::vector<int>{0, 2, 4, -1}));
+    // The counts read the bag and leave the filtered list alone.
+    EXPECT_EQ(g->classifyEquipRegionCount(0), 5);
+    EXPECT_EQ(g->classifyEquipRegionCount(6), 2);
+    EXPECT_EQ(g->classifyEquipRegionCount(7), 0);
+    EXPECT_EQ(g->classifyEquipColorCount(2), 2);
+    EXPECT_EQ(g->classifyEquipColorCount(5), 0);
+    EXPECT_EQ(g->getFilterEquipListTag(2), 4);
+    ASSERT_EQ(g->filterEquipListForColor(2), 2);
+    EXPECT_EQ(g->getFilterEquipListTag(0), 2);
+    EXPECT_EQ(g->getFilterEquipListTag(1), 3);
+    EXPECT_EQ(g->filterEquipListForColor(9), 0);
+    EXPECT_EQ(g->getFilterEquipListTag(0), -1);
+}
+
 TEST_F(EquipChangesTest, TheStrengthenTableAndAPiecesAttributeList) {
     auto* g = store();
     ASSERT_TRUE(g->getStrengthenXml(0));
