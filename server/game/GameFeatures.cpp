@@ -5,6 +5,7 @@
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
+#include "server/game/package/PackageFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
 #include "server/game/role/WashFeature.h"
@@ -28,6 +29,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);
     add<TripodFeature>(context);
+    add<PackageFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

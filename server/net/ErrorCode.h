@@ -43,6 +43,7 @@ constexpr int eREC_MapNotExist = 2010;
 constexpr int eREC_NotEnoughGold = 3000;
 constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
+constexpr int eREC_EquipmentBagCouldNotExpand = 3004;
 constexpr int eREC_EquipmentBagFull = 3005;
 constexpr int eREC_EquipmentNotExist = 3007;
 constexpr int eREC_EquipmentWeared = 3008;
@@ -79,6 +80,10 @@ constexpr int eREC_NothingToWash = 3072;
 // would not fit in the equipment bag (setToolsUse).
 constexpr int eREC_SoulBagFull = 3076;
 constexpr int eREC_EquipmentNoRoom = 3077;
+// Selling every piece of a colour with no unlocked piece of it to sell (setEquipSellForColor);
+// resolving every soul of a grade with none of it in the soul bag (soulAllResolve).
+constexpr int eREC_NothingToSell = 3078;
+constexpr int eREC_NoSoulOfGrade = 3079;
 // More of a mall item than the role may still buy today (buyItem).
 constexpr int eREC_BuyLimitReached = 3080;
 // The tripod's refusals: a melting without a piece; a piece listed twice or an artifact of
