@@ -74,6 +74,8 @@ constexpr std::array errorTexts{
     ErrorText{eREC_NothingToWash, "当前没有杀戮值可以消除"},
     ErrorText{eREC_SoulBagFull, "天魂背包已满"},
     ErrorText{eREC_EquipmentNoRoom, "背包空间不足，无法获得全部装备"},
+    ErrorText{eREC_NothingToSell, "没有可以出售的该品质装备"},
+    ErrorText{eREC_NoSoulOfGrade, "背包中没有该阶位的天魂"},
     ErrorText{eREC_BuyLimitReached, "超出今日可购买数量"},
     ErrorText{eREC_MeltingEmpty, "请添加熔炼装备"},
     ErrorText{eREC_MeltingNotAllowed, "该装备不能熔炼"},

@@ -90,6 +90,10 @@ inline constexpr int eREC_NothingToWash = 3072;
 // The soul bag is full; what an opened item gives does not fit in the equipment bag.
 inline constexpr int eREC_SoulBagFull = 3076;
 inline constexpr int eREC_EquipmentNoRoom = 3077;
+// The bag has no unlocked piece of the colour to sell; the soul bag no soul of the grade
+// to resolve.
+inline constexpr int eREC_NothingToSell = 3078;
+inline constexpr int eREC_NoSoulOfGrade = 3079;
 inline constexpr int eREC_BuyLimitReached = 3080;
 // The tripod's refusals.
 inline constexpr int eREC_MeltingEmpty = 3082;

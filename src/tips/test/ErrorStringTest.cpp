@@ -21,14 +21,14 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
     named.insert(eREC_BuyLimitReached);
-    for (int code = eREC_SoulBagFull; code <= eREC_EquipmentNoRoom; ++code) named.insert(code);
+    for (int code = eREC_SoulBagFull; code <= eREC_NoSoulOfGrade; ++code) named.insert(code);
     for (int code = eREC_MeltingEmpty; code <= eREC_SwallowBadFeed; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_NothingToWash; ++code)
         named.insert(code);
     for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 89u);
+    EXPECT_EQ(named.size(), 91u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
