@@ -49,13 +49,27 @@ void showAttributeTips(const std::string& msg, std::optional<engine::Color3B> co
     }
 }
 
-PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count, bool bought) {
+namespace {
+
+PieceList receivedPieces(const std::string& lead, const std::string& name, int colorIndex,
+                         int count) {
     // The name is a run of its own, not a t tag: it comes from the server and is never
     // read as markup.
     const engine::Color4B color =
         colorType(colorIndex).value_or(engine::Color4B(255, 255, 255, 255));
-    return {bought ? "购买成功，获得" : "获得", TipsPiece::literal(name, color),
-            "*" + std::to_string(count)};
+    return {lead, TipsPiece::literal(name, color), "*" + std::to_string(count)};
+}
+
+void showReceived(int msgType, const std::string& lead, const std::string& awardText) {
+    auto info = getItemInfo(awardText);
+    if (!info || !info->isComplete()) return;
+    showRichTips(msgType, receivedPieces(lead, *info->name, *info->color, *info->count));
+}
+
+}  // namespace
+
+PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count, bool bought) {
+    return receivedPieces(bought ? "购买成功，获得" : "获得", name, colorIndex, count);
 }
 
 }  // namespace mora
@@ -63,10 +77,12 @@ PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count,
 namespace mora {
 
 void showReceivedItem(const std::string& awardText, bool bought) {
-    auto info = getItemInfo(awardText);
-    if (!info || !info->isComplete()) return;
-    showRichTips(bought ? tipsType::Buy : tipsType::Get,
-                 receivedTipsPieces(*info->name, *info->color, *info->count, bought));
+    showReceived(bought ? tipsType::Buy : tipsType::Get, bought ? "购买成功，获得" : "获得",
+                 awardText);
+}
+
+void showReceivedItemWithLead(const std::string& awardText, const std::string& lead) {
+    showReceived(tipsType::Get, lead, awardText);
 }
 
 void showReceivedEquips(const std::string& idList) {

@@ -30,6 +30,8 @@ PieceList receivedTipsPieces(const std::string& name, int colorIndex, int count,
 // The received toast of the first entry of an award text (what "Get_Item_Msg" carries);
 // nothing for a text without a complete entry of a known item.
 void showReceivedItem(const std::string& awardText, bool bought = false);
+// The same with a lead of the caller's, for instance "合成成功，获得" for a soul compounded.
+void showReceivedItemWithLead(const std::string& awardText, const std::string& lead);
 // One received toast without a count per piece of an equipment id list (what
 // "Get_EquipList_Msg" carries), in its order; ids the store does not know are skipped.
 void showReceivedEquips(const std::string& idList);
