@@ -31,6 +31,7 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/package/PackageEquipLayer.h"
 #include "src/game/role/RoleLayer.h"
 #include "src/game/setting/SettingLayer.h"
 #include "src/game/shop/ShopDataHandler.h"
@@ -170,7 +171,7 @@ void MainScene::bindButtons() {
         {"Counterpart_Button", &MainScene::onNotOpenYet},
         {"month_card", &MainScene::onNotOpenYet},
         {"Newcomer_Button", nullptr},
-        {"Package_Button", nullptr},
+        {"Package_Button", &MainScene::onPackage},
         {"Skill_Button", &MainScene::onSkill},
         {"Shop_Button", &MainScene::onShop},
         {"Setting_Button", &MainScene::onSetting},
@@ -446,6 +447,10 @@ void MainScene::onPkMap() {
 
 void MainScene::onRole() {
     addChild(RoleLayer::create(), 0);
+}
+
+void MainScene::onPackage() {
+    addChild(PackageEquipLayer::create(), 0);
 }
 
 void MainScene::onBattle() {

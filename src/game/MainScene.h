@@ -108,6 +108,7 @@ private:
     void registerListeners();
 
     void onRole();
+    void onPackage();
     void onPkMap();
     void onBattle();
     void onNotOpenYet();

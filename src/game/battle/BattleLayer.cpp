@@ -21,6 +21,7 @@
 #include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/map/MapLayer.h"
+#include "src/game/package/PackageEquipLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "src/game/tripod/MeltingLayer.h"
 #include "src/moraDefine.h"
@@ -140,8 +141,8 @@ void BattleLayer::wireButtons() {
             [this] { addChild(BattleSettingsLayer::create().get(), kChildScreenZ); });
     onClick("Skill_Button", [this] { addChild(SkillLayer::create().get(), kChildScreenZ); });
     onClick("Tripod_Button", [this] { addChild(MeltingLayer::create().get(), kChildScreenZ); });
-    // The bag screen is opened from here once it exists.
-    seek<ui::Button>("Package_Button");
+    onClick("Package_Button",
+            [this] { addChild(PackageEquipLayer::create().get(), kChildScreenZ); });
     quickTips_ = seek<engine::Sprite>(quick, "Tips_Effect");
     bossTips_ = seek<engine::Sprite>(boss, "Tips_Effect");
 }

@@ -17,10 +17,29 @@ namespace mora {
 
 namespace ui = engine::ui;
 
+namespace {
+
+constexpr int kArtifactQuality = 2;
+constexpr int kTitledFrom = 15;
+
+}  // namespace
+
 EquipNode::Look EquipNode::ownLook(const EquipItem& item) {
     const int level = item.getStrengthenLevel();
     return {item.getColor(),
             level > 0 ? formatted("%s+%d", item.getName().c_str(), level) : item.getName()};
+}
+
+EquipNode::Look EquipNode::bagLook(const EquipItem& item) {
+    if (item.getQuality() < kArtifactQuality) return ownLook(item);
+    Look look = ownLook(item);
+    look.colorIndex = ArtifactColorIndex;
+    const int level = item.getStrengthenLevel();
+    if (level >= kTitledFrom)
+        look.name = formatted("%s%s+%d",
+                              std::string(getEquipTitle(item.getOccupation()).value_or("")).c_str(),
+                              item.getName().c_str(), level);
+    return look;
 }
 
 engine::RefPtr<engine::Node> EquipNode::create(const EquipItem& item, const Look& look) {

@@ -26,6 +26,9 @@ public:
     };
     // The piece's own colour, and its strengthen level behind the name when above 0.
     static Look ownLook(const EquipItem& item);
+    // The bag grid's: an artifact (quality 2 and up) takes colour 6 and, from strengthen
+    // level 15, its class prefix before the name; everything else looks as ownLook.
+    static Look bagLook(const EquipItem& item);
 
     static engine::RefPtr<engine::Node> create(const EquipItem& item, const Look& look);
 
