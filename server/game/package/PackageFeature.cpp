@@ -50,22 +50,6 @@ std::optional<int64_t> PackageFeature::expansionPrice(int64_t capacity) {
     return capacity < kDearFrom ? kCheapPrice : kDearPrice;
 }
 
-int PackageFeature::change(const Connection& connection, bool argsOk, Sheet& sheet,
-                           const Rule& rule) {
-    Database::Transaction tx(ctx_.storage.database());
-    sheet.row = requireRole(connection);
-    sheet.before = StoredJson::object(sheet.row.record);
-    sheet.record = sheet.before;
-    sheet.state = StoredJson::object(sheet.row.state);
-    if (!argsOk) return eREC_InvalidParameter;
-    if (const int code = rule(sheet)) return code;
-    sheet.row.record = sheet.record.dump();
-    sheet.row.state = sheet.state.dump();
-    ctx_.storage.saveRole(sheet.row);
-    tx.commit();
-    return 0;
-}
-
 void PackageFeature::expandPackage(const ConnectionPtr& connection, const Request& request) {
     expand(connection, request, "packageCapacity", "Update_Equip");
 }
@@ -78,12 +62,12 @@ void PackageFeature::expand(const ConnectionPtr& connection, const Request& requ
                             const char* field, const char* bagEvent) {
     Sheet sheet;
     Answer answer(request.seq);
-    const int code = change(*connection, true, sheet, [field](Sheet& s) {
-        const int64_t capacity = StoredJson::integer(s.record, field);
+    const int code = changeRole(*connection, sheet, true, [field](json& record, json&) {
+        const int64_t capacity = StoredJson::integer(record, field);
         auto price = expansionPrice(capacity);
         if (!price) return eREC_EquipmentBagCouldNotExpand;
-        if (!Wallet::spendGems(s.record, *price)) return eREC_NotEnoughGem;
-        s.record[field] = std::min(capacity + kPlacesAdded, kMaxCapacity);
+        if (!Wallet::spendGems(record, *price)) return eREC_NotEnoughGem;
+        record[field] = std::min(capacity + kPlacesAdded, kMaxCapacity);
         return 0;
     });
     if (code) {
@@ -100,8 +84,9 @@ void PackageFeature::setEquipSellForColor(const ConnectionPtr& connection, const
     auto color = args.integer("color", 1, 5);
     Sheet sheet;
     Answer answer(request.seq);
-    const int code = change(*connection, args.ok(), sheet,
-                            [&](Sheet& s) { return sellColor(s, static_cast<int>(*color)); });
+    const int code = changeRole(*connection, sheet, args.ok(), [&](json& record, json& state) {
+        return sellColor(record, state, static_cast<int>(*color));
+    });
     if (code) {
         reply(connection, answer.error(code));
         return;
@@ -112,10 +97,10 @@ void PackageFeature::setEquipSellForColor(const ConnectionPtr& connection, const
     reply(connection, answer);
 }
 
-int PackageFeature::sellColor(Sheet& sheet, int color) const {
+int PackageFeature::sellColor(json& record, json& state, int color) const {
     const EquipTables& tables = ctx_.config.equipment();
     std::vector<int64_t> sold;
-    for (const json& piece : EquipRules::list(sheet.state, "equipBag")) {
+    for (const json& piece : EquipRules::list(state, "equipBag")) {
         const auto* t = tables.equipment(static_cast<int>(StoredJson::integer(piece, "equipId")));
         if (!t || t->color != color || t->quality >= kArtifactQuality) continue;
         if (StoredJson::integer(piece, "locked") != 0) continue;
@@ -125,7 +110,7 @@ int PackageFeature::sellColor(Sheet& sheet, int color) const {
     // One at a time by the rule of a single sale, so the price is the same either way.
     EquipRules rules(tables);
     for (int64_t serverId : sold) {
-        if (const int code = rules.sell(sheet.record, sheet.state, serverId)) return code;
+        if (const int code = rules.sell(record, state, serverId)) return code;
     }
     return 0;
 }
@@ -135,8 +120,9 @@ void PackageFeature::soulAllResolve(const ConnectionPtr& connection, const Reque
     auto grade = args.integer("grade", 1, 4);
     Sheet sheet;
     Answer answer(request.seq);
-    const int code = change(*connection, args.ok(), sheet,
-                            [&](Sheet& s) { return resolveGrade(s, static_cast<int>(*grade)); });
+    const int code = changeRole(*connection, sheet, args.ok(), [&](json&, json& state) {
+        return resolveGrade(state, static_cast<int>(*grade));
+    });
     if (code) {
         reply(connection, answer.error(code));
         return;
@@ -147,25 +133,25 @@ void PackageFeature::soulAllResolve(const ConnectionPtr& connection, const Reque
     reply(connection, answer);
 }
 
-int PackageFeature::resolveGrade(Sheet& sheet, int grade) const {
+int PackageFeature::resolveGrade(json& state, int grade) const {
     if (!resolveTable_) return eREC_DictNotFound;
     const SoulResolveTable::Yield* yield = resolveTable_->yieldOf(grade);
     if (!yield) return eREC_DictNotFound;
-    json& bag = EquipRules::list(sheet.state, "soulBag");
+    json& bag = EquipRules::list(state, "soulBag");
     json kept = json::array();
     int64_t resolved = 0;
-    for (json& soul : bag) {
+    for (const json& soul : bag) {
         auto soulGrade =
             resolveTable_->gradeOf(static_cast<int>(StoredJson::integer(soul, "soulId")));
         if (soulGrade == grade) {
             ++resolved;
         } else {
-            kept.push_back(std::move(soul));
+            kept.push_back(soul);
         }
     }
     if (resolved == 0) return eREC_NoSoulOfGrade;
     bag = std::move(kept);
-    ToolsBag::add(sheet.state, yield->toolsId, yield->count * resolved);
+    ToolsBag::add(state, yield->toolsId, yield->count * resolved);
     return 0;
 }
 

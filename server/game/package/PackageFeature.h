@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -25,16 +24,7 @@ public:
     static std::optional<int64_t> expansionPrice(int64_t capacity);
 
 private:
-    struct Sheet {
-        RoleRow row;
-        nlohmann::json before;  // the record as it was read
-        nlohmann::json record;
-        nlohmann::json state;
-    };
-    using Rule = std::function<int(Sheet&)>;
-    // Reads the connection's role and runs the rule in one transaction, saving the role when
-    // the rule gives 0; else the error code, nothing saved.
-    int change(const Connection& connection, bool argsOk, Sheet& sheet, const Rule& rule);
+    using Sheet = RoleSheet;
 
     void expandPackage(const ConnectionPtr& connection, const Request& request);
     void expandSoulPackage(const ConnectionPtr& connection, const Request& request);
@@ -44,8 +34,8 @@ private:
     void setEquipSellForColor(const ConnectionPtr& connection, const Request& request);
     void soulAllResolve(const ConnectionPtr& connection, const Request& request);
 
-    int sellColor(Sheet& sheet, int color) const;
-    int resolveGrade(Sheet& sheet, int grade) const;
+    int sellColor(nlohmann::json& record, nlohmann::json& state, int color) const;
+    int resolveGrade(nlohmann::json& state, int grade) const;
 
     std::optional<SoulResolveTable> resolveTable_;
 };
