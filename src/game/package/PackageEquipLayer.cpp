@@ -26,9 +26,7 @@ engine::RefPtr<PackageEquipLayer> PackageEquipLayer::create() {
 
 void PackageEquipLayer::build() {
     loadLayout(kLayout);
-    scroll_ = seek<ui::ScrollView>("Equip_Scroll");
-    sizeLabel_ = seek<ui::Text>("Size_Label");
-    grid_ = std::make_unique<BagGrid>(scroll_, [this](int k) { return makeCell(k); });
+    bindGrid([this](int k) { return makeCell(k); });
 
     onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
     onClick("Tools_Button", [this] {
@@ -53,14 +51,12 @@ void PackageEquipLayer::build() {
 void PackageEquipLayer::filter(int filterType, int filterId, bool toTop) {
     GlobalData* store = GlobalData::getInstance();
     const RoleData* role = store->getRoleData();
-    sizeLabel_->setString(
-        formatted("%d/%d", store->getEquipItemCount(), role ? role->getPackageCapacity() : 0));
     filterType_ = filterType;
     filterId_ = filterId;
-    int count = store->getEquipItemCount();
-    if (filterType == FilterType::REGION) count = store->filterEquipListForRegion(filterId);
-    if (filterType == FilterType::COLOR) count = store->filterEquipListForColor(filterId);
-    grid_->rebuild(count, toTop);
+    int positions = store->getEquipItemCount();
+    if (filterType == FilterType::REGION) positions = store->filterEquipListForRegion(filterId);
+    if (filterType == FilterType::COLOR) positions = store->filterEquipListForColor(filterId);
+    showBag(store->getEquipItemCount(), role ? role->getPackageCapacity() : 0, positions, toTop);
 }
 
 engine::RefPtr<engine::Node> PackageEquipLayer::makeCell(int position) {

@@ -3,22 +3,14 @@
 // columns, the count against the capacity, a filter by region or colour, selling every
 // piece of a colour and expanding the capacity. A cell opens the equipment card in bag
 // mode, which wears a piece on the slot it chooses and then calls updateFliter.
-#include <memory>
-
 #include "src/game/equip/EquipTipsHost.h"
-#include "src/game/package/BagGrid.h"
-#include "src/game/package/PackageTab.h"
-
-namespace engine::ui {
-class ScrollView;
-class Text;
-}  // namespace engine::ui
+#include "src/game/package/LazyBagTab.h"
 
 namespace mora {
 
 class EquipItem;
 
-class PackageEquipLayer : public PackageTab, public EquipTipsHost {
+class PackageEquipLayer : public LazyBagTab, public EquipTipsHost {
 public:
     static constexpr const char* kLayout = "ui/package/PackageEquipScene";
 
@@ -27,8 +19,6 @@ public:
 
     // The grid again for that filter (a mora::FilterType and its region or colour id).
     void filter(int filterType, int filterId, bool toTop);
-    // One loading pass of the grid.
-    void dynamicLoading() { grid_->dynamicLoading(); }
 
     // Called back by the equipment card.
     void updateFliter() override { filter(filterType_, filterId_, true); }
@@ -38,7 +28,6 @@ public:
 
     int filterType() const { return filterType_; }
     int filterId() const { return filterId_; }
-    engine::ui::ScrollView* equipScroll() const { return scroll_; }
 
 protected:
     PackageEquipLayer() = default;
@@ -49,9 +38,6 @@ private:
     void openCard(int bagIndex);
     void onCapacity();
 
-    engine::ui::ScrollView* scroll_ = nullptr;
-    engine::ui::Text* sizeLabel_ = nullptr;
-    std::unique_ptr<BagGrid> grid_;
     int filterType_ = 0;
     int filterId_ = 0;
 };

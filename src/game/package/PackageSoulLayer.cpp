@@ -50,9 +50,7 @@ engine::RefPtr<PackageSoulLayer> PackageSoulLayer::create() {
 
 void PackageSoulLayer::build() {
     loadLayout(kLayout);
-    scroll_ = seek<ui::ScrollView>("Equip_Scroll");
-    sizeLabel_ = seek<ui::Text>("Size_Label");
-    grid_ = std::make_unique<BagGrid>(scroll_, [this](int k) { return makeCell(k); });
+    bindGrid([this](int k) { return makeCell(k); });
 
     onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
     onClick("Equip_Button", [this] {
@@ -75,9 +73,8 @@ void PackageSoulLayer::build() {
 void PackageSoulLayer::filter() {
     GlobalData* store = GlobalData::getInstance();
     const RoleData* role = store->getRoleData();
-    sizeLabel_->setString(
-        formatted("%d/%d", store->getSoulItemCount(), role ? role->getSoulCapacity() : 0));
-    grid_->rebuild(store->getSoulItemCount(), true);
+    const int count = store->getSoulItemCount();
+    showBag(count, role ? role->getSoulCapacity() : 0, count, true);
 }
 
 engine::RefPtr<engine::Node> PackageSoulLayer::makeCell(int index) {

@@ -2,19 +2,11 @@
 // The soul bag, third of the bag's tabs: the souls of the soul bag in the bags' lazy grid,
 // the count against the capacity and its expansion, and the bulk resolve panel. Expansion
 // and resolving go through the soul handler; the grid follows "Update_Soul".
-#include <memory>
-
-#include "src/game/package/BagGrid.h"
-#include "src/game/package/PackageTab.h"
-
-namespace engine::ui {
-class ScrollView;
-class Text;
-}  // namespace engine::ui
+#include "src/game/package/LazyBagTab.h"
 
 namespace mora {
 
-class PackageSoulLayer : public PackageTab {
+class PackageSoulLayer : public LazyBagTab {
 public:
     static constexpr const char* kLayout = "ui/package/PackageSoulScene";
     static constexpr const char* kNodeLayout = "ui/package/soul/SoulPackageNode";
@@ -23,8 +15,6 @@ public:
 
     // The grid again from the top, with the capacity label.
     void filter();
-    void dynamicLoading() { grid_->dynamicLoading(); }
-    engine::ui::ScrollView* equipScroll() const { return scroll_; }
 
 protected:
     PackageSoulLayer() = default;
@@ -33,10 +23,6 @@ private:
     void build();
     engine::RefPtr<engine::Node> makeCell(int index);
     void onCapacity();
-
-    engine::ui::ScrollView* scroll_ = nullptr;
-    engine::ui::Text* sizeLabel_ = nullptr;
-    std::unique_ptr<BagGrid> grid_;
 };
 
 }  // namespace mora
