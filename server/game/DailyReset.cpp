@@ -54,6 +54,10 @@ int64_t DailyReset::day(int64_t now) const {
     return local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
 }
 
+int64_t DailyReset::secondOfDay(int64_t now) const {
+    return now + utcOffset_ - day(now) * 86400;
+}
+
 bool DailyReset::apply(json& record, json& state, int64_t now) const {
     const int64_t today = day(now);
     auto last = state.find("resetDay");

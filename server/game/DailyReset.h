@@ -18,6 +18,8 @@ public:
 
     // The number of the server's day of an epoch second.
     int64_t day(int64_t now) const;
+    // The seconds since the start of that day (0 to 86399).
+    int64_t secondOfDay(int64_t now) const;
     // True when the day changed since the role's last reset and the counts were given back.
     bool apply(nlohmann::json& record, nlohmann::json& state, int64_t now) const;
 

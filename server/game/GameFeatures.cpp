@@ -1,10 +1,12 @@
 #include "server/game/GameFeatures.h"
 
 #include "server/game/chat/ChatFeature.h"
+#include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
+#include "server/game/newcomer/NewcomerGiftFeature.h"
 #include "server/game/package/PackageFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/RoleFeature.h"
@@ -30,6 +32,8 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<WashFeature>(context);
     add<TripodFeature>(context);
     add<PackageFeature>(context);
+    add<CheckInFeature>(context);
+    add<NewcomerGiftFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -118,5 +118,12 @@ constexpr int eREC_FamilyNotMember = 3116;
 constexpr int eREC_FamilyPostRule = 3117;
 constexpr int eREC_FamilyNotYet = 3118;
 constexpr int eREC_FamilyNoticeInvalid = 3119;
+// The check-in (package 105): the slot of the service's hour is not later than today's last
+// check-in; "cishu" is not the next check-in of the day. The newcomer gift (package 110):
+// "id" is not the next tier; the tier's wait has not passed.
+constexpr int eREC_CheckInSlotUsed = 3230;
+constexpr int eREC_CheckInCountWrong = 3231;
+constexpr int eREC_NewcomerGiftOutOfOrder = 3232;
+constexpr int eREC_NewcomerGiftTooEarly = 3233;
 
 }  // namespace mserver::ErrorCode

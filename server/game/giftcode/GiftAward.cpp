@@ -178,4 +178,23 @@ std::optional<int> GiftAward::credit(json& record, json& state,
     return std::nullopt;
 }
 
+void GiftAward::Credited::addBagChanges(Answer& answer, const json& state) const {
+    if (!tools.empty()) {
+        json stacks = json::array();
+        for (const auto& stack : state.value("tools", json::array())) {
+            const int64_t id = StoredJson::integer(stack, "toolsId");
+            if (std::find(tools.begin(), tools.end(), id) != tools.end()) stacks.push_back(stack);
+        }
+        answer.change("toolsMerge", std::move(stacks));
+    }
+    if (!pieces.empty()) answer.change("equipMerge", pieces);
+    if (souls) answer.change("soulBag", state.value("soulBag", json::array()));
+}
+
+void GiftAward::Credited::addBagEvents(Answer& answer) const {
+    if (!tools.empty()) answer.event("Update_Tools");
+    if (!pieces.empty()) answer.event("Update_Equip");
+    if (souls) answer.event("Update_Soul");
+}
+
 }  // namespace mserver

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/net/Answer.h"
+
 namespace mserver {
 
 // The award of a gift code: an award string of entries "type#id|count" joined by commas
@@ -48,6 +50,12 @@ public:
         std::vector<int> tools;  // the stacks that grew
         nlohmann::json pieces = nlohmann::json::array();
         bool souls = false;
+
+        // The bags' changes: the new totals of the stacks that grew, the new pieces, the
+        // whole soul bag (of the state after the credit).
+        void addBagChanges(Answer& answer, const nlohmann::json& state) const;
+        // Their events: "Update_Tools", "Update_Equip", "Update_Soul", as far as they changed.
+        void addBagEvents(Answer& answer) const;
     };
 
     static std::optional<GiftAward> parse(std::string_view text);

@@ -1,7 +1,5 @@
 #include "server/game/giftcode/GiftCodeFeature.h"
 
-#include <algorithm>
-
 #include "server/ServerLog.h"
 #include "server/game/StoredJson.h"
 #include "server/game/giftcode/GiftAward.h"
@@ -69,22 +67,10 @@ void GiftCodeFeature::getAwardCdk(const ConnectionPtr& connection, const Request
 
     if (credited.money)
         answer.change("roleMerge", {{"gem", record["gem"]}, {"gold", record["gold"]}});
-    if (!credited.tools.empty()) {
-        json stacks = json::array();
-        for (const auto& stack : state["tools"]) {
-            const int64_t id = StoredJson::integer(stack, "toolsId");
-            if (std::find(credited.tools.begin(), credited.tools.end(), id) != credited.tools.end())
-                stacks.push_back(stack);
-        }
-        answer.change("toolsMerge", std::move(stacks));
-    }
-    if (!credited.pieces.empty()) answer.change("equipMerge", credited.pieces);
-    if (credited.souls) answer.change("soulBag", state["soulBag"]);
+    credited.addBagChanges(answer, state);
 
     answer.event("Get_Item", gift->award);
-    if (!credited.tools.empty()) answer.event("Update_Tools");
-    if (!credited.pieces.empty()) answer.event("Update_Equip");
-    if (credited.souls) answer.event("Update_Soul");
+    credited.addBagEvents(answer);
     if (credited.money) answer.event("Update_Role");
     reply(connection, answer);
 }
