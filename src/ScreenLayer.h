@@ -86,6 +86,9 @@ protected:
 
     engine::TimerHandle repeatTracked(std::function<void(float)> fn, float interval,
                                       float delay = 0.f);
+    // A delay that the next frame meets: a timer that starts with it runs first on the
+    // screen's first frame, then every interval (a delay of 0 waits one interval).
+    static constexpr float kFirstFrame = 1e-3f;
     // Does nothing for 0; the handle reads 0 afterwards.
     void stopTracked(engine::TimerHandle& handle);
 

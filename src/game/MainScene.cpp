@@ -26,6 +26,7 @@
 #include "src/game/chat/ChatDataHandler.h"
 #include "src/game/chat/ChatTicker.h"
 #include "src/game/chat/ChatWholeLayer.h"
+#include "src/game/checkIn/CheckInLayer.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/family/Family_List_AllLayer.h"
@@ -187,7 +188,7 @@ void MainScene::bindButtons() {
         {"VIP_Button", nullptr},
         {"Guild_Button", &MainScene::onGuild},
         {"Gift_Button", nullptr},
-        {"CheckIn_Button", nullptr},
+        {"CheckIn_Button", &MainScene::onCheckIn},
         {"Chat_Button", &MainScene::onChat},
         {"Ranking_Button", nullptr},
     };
@@ -500,6 +501,10 @@ void MainScene::onChat() {
 
 void MainScene::onSetting() {
     addChild(SettingLayer::create());
+}
+
+void MainScene::onCheckIn() {
+    addChild(CheckInLayer::create());
 }
 
 void MainScene::onBattleWin() {

@@ -120,6 +120,7 @@ private:
     void onGuild();
     void onChat();
     void onSetting();
+    void onCheckIn();
     // The gate's message as an open tip when the feature is still locked.
     static bool passesGate(int key);
 

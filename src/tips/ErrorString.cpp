@@ -95,6 +95,10 @@ constexpr std::array errorTexts{
     ErrorText{eREC_FamilyPostRule, "职位变动不符合规则（族长需先移交职位，副族长仅限一位）"},
     ErrorText{eREC_FamilyNotYet, "条件尚未满足"},
     ErrorText{eREC_FamilyNoticeInvalid, "公告或宣言不能超过120字节，且不能含控制字符"},
+    ErrorText{eREC_CheckInSlotUsed, "本时段已经签到"},
+    ErrorText{eREC_CheckInCountWrong, "签到次数不符，请重新打开签到"},
+    ErrorText{eREC_NewcomerGiftOutOfOrder, "该新手礼包不能领取"},
+    ErrorText{eREC_NewcomerGiftTooEarly, "还没到领取时间"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

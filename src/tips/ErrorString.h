@@ -116,6 +116,11 @@ inline constexpr int eREC_FamilyNotMember = 3116;
 inline constexpr int eREC_FamilyPostRule = 3117;
 inline constexpr int eREC_FamilyNotYet = 3118;
 inline constexpr int eREC_FamilyNoticeInvalid = 3119;
+// The check-in's and the newcomer gift's refusals.
+inline constexpr int eREC_CheckInSlotUsed = 3230;
+inline constexpr int eREC_CheckInCountWrong = 3231;
+inline constexpr int eREC_NewcomerGiftOutOfOrder = 3232;
+inline constexpr int eREC_NewcomerGiftTooEarly = 3233;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

@@ -32,6 +32,7 @@
 #include "src/game/activity/ActivityDataHandler.h"
 #include "src/game/boss/BossDataHandler.h"
 #include "src/game/chat/ChatDataHandler.h"
+#include "src/game/checkIn/CheckInTime.h"
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/gift/GiftDataHandler.h"
 #include "src/game/mail/MailDataHandler.h"
@@ -69,6 +70,8 @@ inline void resetClientSingletons() {
     mora::GlobalData::destroyInstance();
     mora::AnnouncementOfSdk::reset();
     mora::setNetRecv(nullptr);
+    // A new run of the client has not found its check-in day yet.
+    mora::checkInTime.reset();
 }
 
 // What ending the program leaves: everything but the settings on disk and the keychain goes,

@@ -4,6 +4,8 @@
 #include "src/DispatchEvent.h"
 #include "src/game/battle/BattleRichText.h"
 #include "src/game/battle/BattleWordDataHandler.h"
+#include "src/game/checkIn/CheckInLayer.h"
+#include "src/game/checkIn/CheckInTime.h"
 
 namespace mora {
 namespace {
@@ -55,6 +57,9 @@ void BattleOfflineLayer::onTextSet() {
 void BattleOfflineLayer::onClose() {
     dispatchEvent("Check_New_Tip");
     setVisible(false);
+    // Back from the time away, a check-in that is due is offered on the hub.
+    if (engine::Node* hub = getParent(); hub && CheckInTime::check())
+        hub->addChild(CheckInLayer::create());
 }
 
 }  // namespace mora

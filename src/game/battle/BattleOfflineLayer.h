@@ -1,7 +1,8 @@
 #pragma once
 // The summary of what the character gained while the player was away, or in a quick
 // battle. The hub makes one, hidden, beside the battle layer; every "Text_Set" fills it with
-// the battle sentences' offline lines and shows it, and closing only hides it again.
+// the battle sentences' offline lines and shows it; closing hides it again and offers the
+// hub a check-in when one is due.
 #include <vector>
 
 #include "engine/ui/RichText.h"

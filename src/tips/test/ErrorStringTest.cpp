@@ -28,7 +28,9 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 91u);
+    for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
+        named.insert(code);
+    EXPECT_EQ(named.size(), 95u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
