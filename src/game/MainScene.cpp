@@ -13,11 +13,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "native/sdk/SdkApi.h"
-#include "native/store/ConfigTables.h"
 #include "native/store/GlobalData.h"
-#include "native/store/JsonRead.h"
+#include "src/CountdownText.h"
 #include "src/DispatchEvent.h"
-#include "src/Formatted.h"
 #include "src/ImageName.h"
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
@@ -32,6 +30,8 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/newcomerGift/NewcomerGiftTable.h"
+#include "src/game/newcomerGift/NewcomerGiftTips.h"
 #include "src/game/package/PackageEquipLayer.h"
 #include "src/game/role/RoleLayer.h"
 #include "src/game/setting/SettingLayer.h"
@@ -54,18 +54,6 @@ namespace {
 void loopFrames(engine::Node* sprite, const char* name, int count, float delay) {
     auto animate = engine::Animate::create(frameNames(name, count), delay);
     sprite->runAction(engine::RepeatForever::create(animate.get()));
-}
-
-// The wait before newcomer gift n (from 1), from the static table; nothing for a row the
-// table lacks or cannot give.
-std::optional<int> newcomerGiftWait(int gift) {
-    auto rows = ConfigTables::loadTable("xinshouhaoli");
-    if (!rows || gift < 1 || gift > static_cast<int>(rows->size())) return std::nullopt;
-    const Json& row = (*rows)[static_cast<size_t>(gift - 1)];
-    if (!row.is_object() || !row.contains("time")) return std::nullopt;
-    auto wait = JsonRead::asInt(row["time"]);
-    if (!wait || *wait < 0) return std::nullopt;
-    return wait;
 }
 
 // One flight over the background: the wait before it, its duration, and its height (share
@@ -171,7 +159,7 @@ void MainScene::bindButtons() {
         {"Battle_Button", &MainScene::onBattle},
         {"Counterpart_Button", &MainScene::onNotOpenYet},
         {"month_card", &MainScene::onNotOpenYet},
-        {"Newcomer_Button", nullptr},
+        {"Newcomer_Button", &MainScene::onNewcomer},
         {"Package_Button", &MainScene::onPackage},
         {"Skill_Button", &MainScene::onSkill},
         {"Shop_Button", &MainScene::onShop},
@@ -507,6 +495,12 @@ void MainScene::onCheckIn() {
     addChild(CheckInLayer::create());
 }
 
+void MainScene::onNewcomer() {
+    auto popup = NewcomerGiftTips::create();
+    popup->createLayerMenu();
+    addChild(popup);
+}
+
 void MainScene::onBattleWin() {
     const GlobalData* store = GlobalData::getInstance();
     const float fontSize = goldLabel_->getFontSize();
@@ -589,12 +583,13 @@ void MainScene::readNewcomerProgress() {
     if (giftsClaimed_ >= kNewcomerGiftCount) return;
     // Before the first claim there may be no count yet: the next gift is then the first.
     const int next = std::max(giftsClaimed_, 0) + 1;
-    auto wait = newcomerGiftWait(next);
-    if (!wait) {
+    auto tier = NewcomerGiftTable::tier(next);
+    if (!tier) {
         engine::log("MainScene: no wait for newcomer gift %d", next);
         return;
     }
-    giftEndTime_ = static_cast<long long>(role_->getRoleExtendNumber("online_gift_time")) + *wait;
+    giftEndTime_ =
+        static_cast<long long>(role_->getRoleExtendNumber("online_gift_time")) + tier->wait;
 }
 
 void MainScene::tickNewcomerGift() {
@@ -605,8 +600,7 @@ void MainScene::tickNewcomerGift() {
     if (!giftEndTime_) return;
     const long long remaining = *giftEndTime_ - deviceSeconds();
     if (remaining > 0) {
-        giftTime_->setString(formatted("%02lld:%02lld:%02lld", remaining / 3600,
-                                       remaining % 3600 / 60, remaining % 60));
+        giftTime_->setString(countdownText(remaining));
     } else {
         giftTime_->setString("可领取");
     }

@@ -327,9 +327,6 @@ TEST_F(MainSceneTest, ButtonsWithoutTheirFeatureSayNotOpenYet) {
         EXPECT_EQ(toasts().back(), "暂未开放") << button;
     }
     EXPECT_EQ(toasts().size(), 3u);
-    // The newcomer button opens no pop-up yet, and says nothing.
-    ASSERT_TRUE(app.tap("Newcomer_Button"));
-    EXPECT_EQ(toasts().size(), 3u);
 }
 
 TEST_F(MainSceneTest, BattleButtonShowsTheBattleLayerOnTheHubsMap) {
