@@ -58,11 +58,15 @@ protected:
     void clockTo(int hour, int minute, int day = 15) {
         app.setEpoch(static_cast<double>(FixedZone::at(2023, 11, day, hour, minute)));
         app.step();
-        serverNow = static_cast<int64_t>(app.epoch());
+        syncService();
     }
+    // The service reads its clock when a request arrives, which may be before the next
+    // frame of waitFor: it is put level with the device before every request.
+    void syncService() { serverNow = static_cast<int64_t>(app.epoch()); }
     // A tap on the check-in button that the service answers.
     void checkInAnswered() {
         const size_t before = times("check_In");
+        syncService();
         ASSERT_TRUE(app.tapIn(onHub<mora::CheckInLayer>(), "check_in"));
         ASSERT_TRUE(waitFor([&] { return times("check_In") > before; })) << errors.size();
     }
@@ -83,6 +87,7 @@ TEST_F(E2ECheckIn, TheNewcomerGiftThenADayOfCheckInsAndTheNextDaysFirst) {
     const long long waitStart = role()->getRoleExtendNumber("online_gift_time");
     app.setEpoch(static_cast<double>(waitStart + 180));
     app.advance(1.1);
+    syncService();
     EXPECT_EQ(text("gift_time"), "可领取");
     const int gems = role()->getGem();
     ASSERT_TRUE(app.tap("Newcomer_Button"));
@@ -91,6 +96,7 @@ TEST_F(E2ECheckIn, TheNewcomerGiftThenADayOfCheckInsAndTheNextDaysFirst) {
     EXPECT_EQ(text("time"), "可领取");
     ASSERT_TRUE(app.tapIn(onHub<mora::NewcomerGiftTips>(), "Sure_Button"));
     ASSERT_TRUE(waitFor([&] { return heard("get_newcomer_gift"); })) << errors.size();
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(onHub<mora::NewcomerGiftTips>(), nullptr);
     EXPECT_TRUE(toasted("领取成功"));
     EXPECT_EQ(role()->getGem(), gems + 288);

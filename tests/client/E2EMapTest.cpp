@@ -24,6 +24,7 @@
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/battle/BattleSettingsLayer.h"
 #include "src/game/battle/QuickBattleLayer.h"
+#include "src/game/checkIn/CheckInLayer.h"
 #include "src/game/map/MapLayer.h"
 #include "src/loading/LoadingScene.h"
 #include "src/tips/ErrorInfo.h"
@@ -143,6 +144,12 @@ TEST_F(E2EMap, AutoSellQuickBattleAndAFreeBossChallengeAgainstTheLocalService) {
     EXPECT_EQ(role->getLevel(), level);
     tapIn(summary, "Close_Button");
     EXPECT_FALSE(summary->isVisible());
+    // The new role has not checked in today: the summary offers it on closing.
+    auto* checkIn = childOf<mora::CheckInLayer>(scene);
+    ASSERT_TRUE(checkIn);
+    tapIn(checkIn, "Close_Button");
+    app.step();
+    EXPECT_FALSE(childOf<mora::CheckInLayer>(scene));
 
     // The next fight's panel shows the level the quick battle brought.
     const size_t fightsSoFar = times("Start_Battle");

@@ -88,11 +88,29 @@ protected:
                            change("vipBought", Json::array({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))}));
     }
 
+    // Entered as baseRole() that has claimed `claimed` newcomer gifts and began waiting for
+    // the next `waited` s ago on the device clock.
+    void enterWaitingForGift(int claimed, long long waited) {
+        Json role = baseRole();
+        role["extend"] = {
+            {"online_gift", std::to_string(claimed)},
+            {"online_gift_time", std::to_string(static_cast<long long>(app.epoch()) - waited)}};
+        enter(role);
+    }
+
     MainScene* build() {
         moraSingleHandlerDefine();
         hub = MainScene::create();
         app.run(hub);
         return hub.get();
+    }
+
+    // The hub's first child screen that is a T; null when none is open.
+    template <class T>
+    T* hubChild() const {
+        for (const auto& child : hub->getChildren())
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        return nullptr;
     }
 
     void dispatch(const std::string& event) {

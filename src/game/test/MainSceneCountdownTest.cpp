@@ -14,13 +14,7 @@ class MainSceneCountdownTest : public HubFixture {
 protected:
     long long now() const { return static_cast<long long>(app.epoch()); }
 
-    // A role that has claimed `claimed` gifts and began waiting for the next `waited` s ago.
-    void enterWaiting(int claimed, long long waited) {
-        Json role = baseRole();
-        role["extend"] = {{"online_gift", std::to_string(claimed)},
-                          {"online_gift_time", std::to_string(now() - waited)}};
-        enter(role);
-    }
+    void enterWaiting(int claimed, long long waited) { enterWaitingForGift(claimed, waited); }
     std::string giftTime() const { return text("gift_time"); }
     bool newcomerShown() const { return app.find("Newcomer_Button")->isVisible(); }
     size_t giftListeners() const {

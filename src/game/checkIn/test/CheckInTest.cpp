@@ -42,11 +42,7 @@ protected:
         app.step();
         return screen();
     }
-    mora::CheckInLayer* screen() const {
-        for (const auto& child : hub->getChildren())
-            if (auto* found = dynamic_cast<mora::CheckInLayer*>(child.get())) return found;
-        return nullptr;
-    }
+    mora::CheckInLayer* screen() const { return hubChild<mora::CheckInLayer>(); }
     std::vector<bool> marks() const {
         std::vector<bool> shown;
         for (int n = 1; n <= 3; ++n)

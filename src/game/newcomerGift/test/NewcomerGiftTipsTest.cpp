@@ -18,19 +18,11 @@ using Texts = std::vector<std::string>;
 class NewcomerGiftTipsTest : public HubFixture {
 protected:
     long long now() const { return static_cast<long long>(app.epoch()); }
-    // A role with `claimed` tiers claimed whose wait for the next began `waited` s ago.
     void enterWaiting(int claimed, long long waited) {
-        Json role = baseRole();
-        role["extend"] = {{"online_gift", std::to_string(claimed)},
-                          {"online_gift_time", std::to_string(now() - waited)}};
-        enter(role);
+        enterWaitingForGift(claimed, waited);
         build();
     }
-    mora::NewcomerGiftTips* popup() const {
-        for (const auto& child : hub->getChildren())
-            if (auto* found = dynamic_cast<mora::NewcomerGiftTips*>(child.get())) return found;
-        return nullptr;
-    }
+    mora::NewcomerGiftTips* popup() const { return hubChild<mora::NewcomerGiftTips>(); }
     mora::NewcomerGiftTips* open() {
         EXPECT_TRUE(app.tap("Newcomer_Button"));
         app.step();
