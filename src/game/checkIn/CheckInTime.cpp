@@ -44,9 +44,11 @@ void CheckInTime::reset(const std::function<void()>& fn) {
 bool CheckInTime::check() {
     reset();
     const RoleData* role = GlobalData::getInstance()->getRoleData();
-    if (!role) return false;
+    // Three check-ins done (or a count read as three) leave none before the reset.
+    if (!role || counter(*role, "signed_num") >= kSlots) return false;
     const int slot = counter(*role, "signed_time");
-    return slot == 0 || LocalCalendar::now() > slotEnd(slot, LocalCalendar::now());
+    const long long now = LocalCalendar::now();
+    return slot == 0 || now > slotEnd(slot, now);
 }
 
 }  // namespace mora

@@ -20,8 +20,9 @@ class CheckInTime {
 public:
     static constexpr int kSlots = 3;
 
-    // True when the slot of today's last check-in is over, or there was none today. Finds a
-    // finished day first (reset without a function), so that case is silent.
+    // True when the slot of today's last check-in is over, or there was none today, and
+    // fewer than three were done. Finds a finished day first (reset without a function), so
+    // that case is silent.
     static bool check();
     // Once the check-in day has ended: both counters back to 0 on the role, locally, and fn
     // called. fn runs only for the call that makes the reset.

@@ -211,14 +211,16 @@ TEST_F(CheckInTest, OpenAcrossMidnightTheMarksGoWithinASecond) {
     EXPECT_EQ(sent(), Texts{"{\n\"role_id\":7,\n\"cishu\":1\n}\n"});
 }
 
-TEST_F(CheckInTest, MoreThanThreeCheckInsShowThreeMarks) {
-    app.setEpoch(static_cast<double>(on15th(9, 0)));
+TEST_F(CheckInTest, MoreThanThreeCheckInsShowThreeMarksAndOfferNoMore) {
+    app.setEpoch(static_cast<double>(on15th(13, 0)));
     enterSigned(9, 1);
     build();
     ASSERT_TRUE(openScreen());
     EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
+    // The slot of the last one is over, but the count is taken as the day's third.
     ASSERT_TRUE(app.tapIn(screen(), "check_in"));
     EXPECT_TRUE(server.requestsOf("package").empty());
+    EXPECT_EQ(toasts(), Texts{"12~18时段已经签到,请18点后再来"});
 }
 
 TEST_F(CheckInTest, ClosingTakesOnlyTheScreensListenerAndTellsNoBadge) {
