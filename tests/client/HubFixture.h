@@ -105,6 +105,16 @@ protected:
         return hub.get();
     }
 
+    // The texts of the package requests sent so far, each expected to carry this code.
+    std::vector<std::string> packagesSent(int code) const {
+        std::vector<std::string> out;
+        for (const auto& r : server.requestsOf("package")) {
+            EXPECT_EQ(r.code, code);
+            out.push_back(r.text);
+        }
+        return out;
+    }
+
     // The hub's first child screen that is a T; null when none is open.
     template <class T>
     T* hubChild() const {

@@ -49,14 +49,7 @@ protected:
             shown.push_back(screen()->findDeep("checkIn_over_" + std::to_string(n))->isVisible());
         return shown;
     }
-    Texts sent() const {
-        Texts out;
-        for (const auto& r : server.requestsOf("package")) {
-            EXPECT_EQ(r.code, 105);
-            out.push_back(r.text);
-        }
-        return out;
-    }
+    Texts sent() const { return packagesSent(105); }
     // The service's answer: the new counters, then "check_In".
     void answered(int done, int slot) {
         apply(Json::array({change("roleMerge", {{"extend",

@@ -36,14 +36,7 @@ protected:
             ->getItems()
             .size();
     }
-    Texts claims() const {
-        Texts out;
-        for (const auto& r : server.requestsOf("package")) {
-            EXPECT_EQ(r.code, 110);
-            out.push_back(r.text);
-        }
-        return out;
-    }
+    Texts claims() const { return packagesSent(110); }
 };
 
 TEST_F(NewcomerGiftTipsTest, ANewRoleSeesItsGemsAndMayClaimThemAfterThreeMinutes) {
