@@ -14,6 +14,7 @@
 #include "server/ServerLog.h"
 #include "server/game/GameConfig.h"
 #include "server/game/GameServer.h"
+#include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/giftcode/GiftAward.h"
 #include "server/game/giftcode/GiftCodeStore.h"
@@ -154,6 +155,25 @@ std::vector<uint16_t> Service::gamePorts() const {
 }
 std::string Service::publicKeyHex() const {
     return impl_->key ? impl_->key->publicKeyHex() : std::string();
+}
+
+int Service::deliverFamilyCard(int64_t roleId, int level) {
+    if (!impl_->logic || !impl_->logicWork) return -1;
+    std::promise<int> done;
+    asio::post(*impl_->logic, [this, roleId, level, &done] {
+        int result = -1;
+        try {
+            if (auto role = impl_->storage->findRoleById(roleId))
+                for (const auto& server : impl_->gameServers)
+                    if (server->info().serverId == role->serverId)
+                        if (auto* temple = server->feature<FamilyTempleFeature>())
+                            result = temple->deliverFamilyCard(roleId, level);
+        } catch (const DatabaseError& e) {
+            ServerLog::warn(std::string("a family card was not delivered: ") + e.what());
+        }
+        done.set_value(result);
+    });
+    return done.get_future().get();
 }
 
 bool Service::publishUpdate(const std::string& forVersion, const std::string& offeredVersion,

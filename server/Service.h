@@ -81,6 +81,12 @@ public:
     bool publishUpdate(const std::string& forVersion, const std::string& offeredVersion,
                        const std::filesystem::path& package, std::string& error);
 
+    // Delivers a paid family card of that level (1 to 7) to a stored role, as the payment
+    // does once it is done: FamilyTempleFeature::deliverFamilyCard on the game thread. 0, or
+    // that call's refusal; -1 while the service does not run or no game server of it holds
+    // the role.
+    int deliverFamilyCard(int64_t roleId, int level);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
 #include "server/game/family/FamilyFeature.h"
+#include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
@@ -27,6 +28,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ChatFeature>(context);
     add<MallFeature>(context);
     add<FamilyFeature>(context);
+    add<FamilyTempleFeature>(context);
     add<ToolsFeature>(context);
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);

@@ -23,6 +23,11 @@ public:
 
     const GameServerInfo& info() const { return ctx_.info; }
     size_t playing() const { return playing_.size(); }
+    // The feature of that class; null when the server has none.
+    template <class Feature>
+    Feature* feature() const {
+        return features_.find<Feature>();
+    }
 
     void onClosed(const std::shared_ptr<Connection>& connection) override;
 

@@ -75,10 +75,14 @@ void SessionRegistry::left(const Connection& connection) {
 }
 
 bool SessionRegistry::playsRole(int64_t userId, int64_t roleId) const {
+    return connectionOf(userId, roleId) != nullptr;
+}
+
+std::shared_ptr<Connection> SessionRegistry::connectionOf(int64_t userId, int64_t roleId) const {
     auto it = playing_.find(userId);
-    if (it == playing_.end()) return false;
+    if (it == playing_.end()) return nullptr;
     auto held = it->second.lock();
-    return held && held->isOpen() && held->roleId == roleId;
+    return held && held->isOpen() && held->roleId == roleId ? held : nullptr;
 }
 
 void SessionRegistry::sendAway(int64_t userId, const Connection* keep) {

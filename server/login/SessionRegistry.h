@@ -40,6 +40,8 @@ public:
     size_t playing() const { return playing_.size(); }
     // The user's game connection is open and plays that role.
     bool playsRole(int64_t userId, int64_t roleId) const;
+    // The open game connection that plays that role of the user; null when none does.
+    std::shared_ptr<Connection> connectionOf(int64_t userId, int64_t roleId) const;
     size_t liveTickets() const { return tickets_.size(); }
 
 private:

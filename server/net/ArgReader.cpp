@@ -65,4 +65,13 @@ std::optional<std::string> ArgReader::text(std::string_view key, size_t maxBytes
     return s;
 }
 
+std::optional<bool> ArgReader::boolean(std::string_view key) {
+    const auto* value = find(key);
+    if (!value || !value->is_boolean()) {
+        ok_ = false;
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
 }  // namespace mserver

@@ -22,6 +22,8 @@ public:
                                                  int64_t max);
     // A string of valid UTF-8 of at most maxBytes bytes.
     std::optional<std::string> text(std::string_view key, size_t maxBytes);
+    // true or false, nothing else.
+    std::optional<bool> boolean(std::string_view key);
 
     bool ok() const { return ok_; }
 

@@ -118,6 +118,15 @@ constexpr int eREC_FamilyNotMember = 3116;
 constexpr int eREC_FamilyPostRule = 3117;
 constexpr int eREC_FamilyNotYet = 3118;
 constexpr int eREC_FamilyNoticeInvalid = 3119;
+// The temple: a shop offer the role's draw does not hold, or one bought already; an offer of
+// a slot the family's level has not opened; too little contribution; a card share claimed
+// today already; a card share with no card behind it (the family's share before any member
+// bought one, the own share of a role that bought none).
+constexpr int eREC_FamilyOfferUnknown = 3120;
+constexpr int eREC_FamilyOfferLocked = 3121;
+constexpr int eREC_FamilyNoContribution = 3122;
+constexpr int eREC_FamilyGemClaimed = 3123;
+constexpr int eREC_FamilyNoCard = 3124;
 // The check-in (package 105): the slot of the service's hour is not later than today's last
 // check-in; "cishu" is not the next check-in of the day. The newcomer gift (package 110):
 // "id" is not the next tier; the tier's wait has not passed.

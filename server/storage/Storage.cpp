@@ -120,6 +120,15 @@ CREATE TABLE gift_code_uses(
   used_at INTEGER NOT NULL,
   PRIMARY KEY(code, role_id));
 )sql",
+    // The family card: the level a member bought (0 none) and the server days of its last
+    // claims of the family's share and of its own; the day the family's card data last went
+    // out to its members.
+    R"sql(
+ALTER TABLE family_members ADD COLUMN card_level INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE family_members ADD COLUMN card_family_day INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE family_members ADD COLUMN card_own_day INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE families ADD COLUMN card_day INTEGER NOT NULL DEFAULT -1;
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

@@ -93,8 +93,8 @@ int64_t FamilyStore::rankOf(const Family& family) {
 
 std::optional<FamilyStore::Membership> FamilyStore::membershipOf(int64_t roleId) {
     auto st = db_.prepare(
-        "SELECT family_id, job, contribution, guard_left, guard_bought, guard_gift, war_pay "
-        "FROM family_members WHERE role_id = ?");
+        "SELECT family_id, job, contribution, guard_left, guard_bought, guard_gift, war_pay, "
+        "card_level, card_family_day, card_own_day FROM family_members WHERE role_id = ?");
     st.bind(1, roleId);
     if (!st.step()) return std::nullopt;
     Membership m;
@@ -105,6 +105,9 @@ std::optional<FamilyStore::Membership> FamilyStore::membershipOf(int64_t roleId)
     m.guardBought = st.columnInt(4);
     m.guardGift = st.columnInt(5);
     m.warPay = st.columnInt(6);
+    m.cardLevel = st.columnInt(7);
+    m.cardFamilyDay = st.columnInt(8);
+    m.cardOwnDay = st.columnInt(9);
     return m;
 }
 
@@ -226,6 +229,58 @@ void FamilyStore::setLevel(int64_t familyId, int64_t level, int64_t experience) 
         .bind(1, level)
         .bind(2, experience)
         .bind(3, familyId)
+        .execute();
+}
+
+void FamilyStore::setContribution(int64_t roleId, int64_t contribution) {
+    db_.prepare("UPDATE family_members SET contribution = ? WHERE role_id = ?")
+        .bind(1, contribution)
+        .bind(2, roleId)
+        .execute();
+}
+
+int64_t FamilyStore::cardLevel(int64_t familyId) {
+    auto st =
+        db_.prepare("SELECT COALESCE(MAX(card_level), 0) FROM family_members WHERE family_id = ?");
+    st.bind(1, familyId);
+    return st.step() ? st.columnInt(0) : 0;
+}
+
+std::vector<std::string> FamilyStore::cardBuyers(int64_t familyId) {
+    auto st = db_.prepare(
+        "SELECT r.name FROM family_members m JOIN roles r ON r.role_id = m.role_id "
+        "WHERE m.family_id = ? AND m.card_level > 0 ORDER BY m.joined_at, m.role_id");
+    st.bind(1, familyId);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.columnText(0));
+    return out;
+}
+
+void FamilyStore::setCardLevel(int64_t roleId, int64_t level) {
+    db_.prepare("UPDATE family_members SET card_level = ? WHERE role_id = ?")
+        .bind(1, level)
+        .bind(2, roleId)
+        .execute();
+}
+
+void FamilyStore::setCardClaim(int64_t roleId, bool familyShare, int64_t day) {
+    db_.prepare(familyShare ? "UPDATE family_members SET card_family_day = ? WHERE role_id = ?"
+                            : "UPDATE family_members SET card_own_day = ? WHERE role_id = ?")
+        .bind(1, day)
+        .bind(2, roleId)
+        .execute();
+}
+
+int64_t FamilyStore::cardDay(int64_t familyId) {
+    auto st = db_.prepare("SELECT card_day FROM families WHERE family_id = ?");
+    st.bind(1, familyId);
+    return st.step() ? st.columnInt(0) : -1;
+}
+
+void FamilyStore::setCardDay(int64_t familyId, int64_t day) {
+    db_.prepare("UPDATE families SET card_day = ? WHERE family_id = ?")
+        .bind(1, day)
+        .bind(2, familyId)
         .execute();
 }
 

@@ -42,6 +42,9 @@ public:
         int64_t guardBought = 0;
         int64_t guardGift = 0;
         int64_t warPay = 0;
+        int64_t cardLevel = 0;       // the family card it bought; 0 none
+        int64_t cardFamilyDay = -1;  // server days of its last claims of the card's shares
+        int64_t cardOwnDay = -1;
     };
 
     // A member or an applicant, with what the family's lists show of its role.
@@ -92,6 +95,18 @@ public:
     void dissolve(int64_t familyId);
     void setNotice(int64_t familyId, Notice notice, std::string_view text);
     void setLevel(int64_t familyId, int64_t level, int64_t experience);
+
+    void setContribution(int64_t roleId, int64_t contribution);
+    // The family card's level: the highest that a member bought; 0 while none did.
+    int64_t cardLevel(int64_t familyId);
+    // The names of the members who bought a card, in the order they joined.
+    std::vector<std::string> cardBuyers(int64_t familyId);
+    void setCardLevel(int64_t roleId, int64_t level);
+    // The role claimed the family's share (or its own) on that server day.
+    void setCardClaim(int64_t roleId, bool familyShare, int64_t day);
+    // The server day the family's card data last went out; -1 never.
+    int64_t cardDay(int64_t familyId);
+    void setCardDay(int64_t familyId, int64_t day);
 
 private:
     Database& db_;

@@ -7,6 +7,7 @@
 #include "server/game/GameConfig.h"
 #include "server/game/StoredJson.h"
 #include "server/game/giftcode/BagPieces.h"
+#include "server/net/Answer.h"
 #include "server/net/ErrorCode.h"
 
 namespace mserver {
@@ -195,6 +196,18 @@ void GiftAward::Credited::addBagEvents(Answer& answer) const {
     if (!tools.empty()) answer.event("Update_Tools");
     if (!pieces.empty()) answer.event("Update_Equip");
     if (souls) answer.event("Update_Soul");
+}
+
+void GiftAward::addChanges(const Credited& credited, const json& record, const json& state,
+                           Answer& answer) {
+    if (credited.money)
+        answer.change("roleMerge", {{"gem", record["gem"]}, {"gold", record["gold"]}});
+    credited.addBagChanges(answer, state);
+}
+
+void GiftAward::addEvents(const Credited& credited, Answer& answer) {
+    credited.addBagEvents(answer);
+    if (credited.money) answer.event("Update_Role");
 }
 
 }  // namespace mserver

@@ -14,6 +14,8 @@
 
 namespace mserver {
 
+class Answer;
+
 // The award of a gift code: an award string of entries "type#id|count" joined by commas
 // ("4#1|288,1#1020|5"), read strictly: decimal numbers that fit 32 bits, counts from 1.
 // Types: 1 tools, 2 equipment template, 3 equipment list, 4 special (1 gems, 2 gold), 5 soul.
@@ -57,6 +59,13 @@ public:
         // Their events: "Update_Tools", "Update_Equip", "Update_Soul", as far as they changed.
         void addBagEvents(Answer& answer) const;
     };
+
+    // The changes of a credit for the answer (the new money, the stacks that grew, the new
+    // pieces, the soul bag), then its redraw events; whatever the caller raises about the
+    // award goes between the two.
+    static void addChanges(const Credited& credited, const nlohmann::json& record,
+                           const nlohmann::json& state, Answer& answer);
+    static void addEvents(const Credited& credited, Answer& answer);
 
     static std::optional<GiftAward> parse(std::string_view text);
     const std::vector<Entry>& entries() const { return entries_; }

@@ -65,13 +65,9 @@ void GiftCodeFeature::getAwardCdk(const ConnectionPtr& connection, const Request
     codes.recordUse(*code, role.roleId, ctx_.clock());
     tx.commit();
 
-    if (credited.money)
-        answer.change("roleMerge", {{"gem", record["gem"]}, {"gold", record["gold"]}});
-    credited.addBagChanges(answer, state);
-
+    GiftAward::addChanges(credited, record, state, answer);
     answer.event("Get_Item", gift->award);
-    credited.addBagEvents(answer);
-    if (credited.money) answer.event("Update_Role");
+    GiftAward::addEvents(credited, answer);
     reply(connection, answer);
 }
 
