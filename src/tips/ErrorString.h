@@ -116,6 +116,12 @@ inline constexpr int eREC_FamilyNotMember = 3116;
 inline constexpr int eREC_FamilyPostRule = 3117;
 inline constexpr int eREC_FamilyNotYet = 3118;
 inline constexpr int eREC_FamilyNoticeInvalid = 3119;
+// The temple's refusals.
+inline constexpr int eREC_FamilyOfferUnknown = 3120;
+inline constexpr int eREC_FamilyOfferLocked = 3121;
+inline constexpr int eREC_FamilyNoContribution = 3122;
+inline constexpr int eREC_FamilyGemClaimed = 3123;
+inline constexpr int eREC_FamilyNoCard = 3124;
 // The check-in's and the newcomer gift's refusals.
 inline constexpr int eREC_CheckInSlotUsed = 3230;
 inline constexpr int eREC_CheckInCountWrong = 3231;

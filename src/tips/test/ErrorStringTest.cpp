@@ -28,9 +28,10 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
+    for (int code = eREC_FamilyOfferUnknown; code <= eREC_FamilyNoCard; ++code) named.insert(code);
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 95u);
+    EXPECT_EQ(named.size(), 100u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
