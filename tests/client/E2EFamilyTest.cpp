@@ -12,16 +12,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/Service.h"
+#include "server/game/family/FamilyStore.h"
+#include "server/storage/Database.h"
 #include "src/game/MainScene.h"
 #include "src/game/family/Family_Apply_ListLayer.h"
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
+#include "src/game/family/Family_Member_TempleLayer.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/client/WirePlayer.h"
@@ -40,7 +44,9 @@ protected:
         : LocalServiceFixture(
               13,
               {"Have_Not_Join_Family", "Get_All_FamilyInfo", "Create_Family", "Open_Family",
-               "Join_Family", "Operate_Family", "Get_Family_ApplyerList", "Get_Family_MemberList"},
+               "Join_Family", "Operate_Family", "Get_Family_ApplyerList", "Get_Family_MemberList",
+               "Open_Family_Shop", "Buy_Family_Shop_Item", "Refresh_Family_Shop",
+               "Open_Family_Card", "Get_Family_Gem"},
               kWallLimit) {}
 
     // Raises the roles to the family's level with gems to found one.
@@ -257,6 +263,93 @@ TEST_F(E2EFamily, TheChairmanRunsTheFamilyAndAMemberImpeachesHimAfterAWeekAway) 
     ASSERT_TRUE(mine);
     EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_impeach.png");
     EXPECT_EQ(frameIn(mine, "Disband_Button_Title"), "family_btntitle_exit.png");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(E2EFamily, TheTempleSellsForContributionRefreshesForGemsAndShowsTheCardOfABuyer) {
+    ASSERT_TRUE(started);
+    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
+    entry_test::WirePlayer makerA, makerB;
+    const int64_t a = makerA.newCharacter(login, game, "templea", "神殿甲", "01", "M");
+    const int64_t b = makerB.newCharacter(login, game, "templeb", "神殿乙", "02", "F");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    // A family of level 3 that the first leads, with 500 contribution and 100 gems.
+    ASSERT_NO_FATAL_FAILURE(rewriteStore([&](mserver::Storage& storage) {
+        mserver::FamilyStore families(storage.database());
+        auto id = families.found(1, "龙腾四海", a, 0);
+        ASSERT_TRUE(id);
+        families.admit(*id, b, 0);
+        families.setLevel(*id, 3, 0);
+        families.setContribution(a, 500);
+        for (int64_t roleId : {a, b}) {
+            auto row = storage.findRoleById(roleId);
+            json record = json::parse(row->record);
+            record["level"] = 20;
+            record["gem"] = 100;
+            record["extend"]["family_name"] = "龙腾四海";
+            row->level = 20;
+            row->record = record.dump();
+            storage.saveRole(*row);
+        }
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(playAs("templea"));
+    mora::Family_Member_InfoLayer* mine = openMine();
+    ASSERT_TRUE(mine);
+    tapNode(mine->findDeep("Temple_Button"));
+    auto* temple = dynamic_cast<mora::Family_Member_TempleLayer*>(hub()->familyMineLayer.get());
+    ASSERT_TRUE(temple);
+    engine::Node* tabs = temple->findDeep("Button_ListView");
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(tabs, "Temple_Tab_2", "Open_Family_Shop"));
+    auto cell = [&](int slot) { return temple->findDeep("Shop_Cell_" + std::to_string(slot)); };
+    for (int slot = 1; slot <= 7; ++slot) {
+        ASSERT_TRUE(cell(slot)) << slot;
+        EXPECT_EQ(cell(slot)->findDeep("Lock_Sprite")->isVisible(), slot > 3) << slot;
+    }
+    EXPECT_EQ(textIn(temple, "Contribute_Label"), "500");
+
+    // One exchange: the contribution goes down by the price.
+    const int price = std::stoi(textIn(cell(1), "Cost_Label"));
+    const std::string before = frameIn(cell(1), "Tools_Sprite");
+    tapNode(cell(1));
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(temple, "Enter_Button", "Buy_Family_Shop_Item"));
+    EXPECT_TRUE(toastShown("兑换成功"));
+    EXPECT_EQ(textIn(temple, "Contribute_Label"), std::to_string(500 - price));
+
+    // A refresh for 20 gems draws other offers.
+    tapNode(temple->findDeep("Refresh_Button"));
+    const size_t shops = times("Open_Family_Shop");
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(temple, "Enter_Button", "Refresh_Family_Shop"));
+    ASSERT_TRUE(waitFor([&] { return times("Open_Family_Shop") > shops; })) << errors.size();
+    EXPECT_EQ(gems(), "80");
+    EXPECT_NE(frameIn(cell(1), "Tools_Sprite"), before);
+    EXPECT_EQ(textIn(temple, "Contribute_Label"), std::to_string(500 - price));
+
+    // The second buys the card; its data comes to the open temple with him among the buyers.
+    const size_t cards = times("Open_Family_Card");
+    ASSERT_EQ(service->deliverFamilyCard(b, 3), 0);
+    ASSERT_TRUE(waitFor([&] { return times("Open_Family_Card") > cards; })) << errors.size();
+    EXPECT_EQ(textIn(temple, "Name_Label"), "三级同福卡");
+    EXPECT_EQ(textIn(temple, "Number_All_Label"), "可领取:30");
+    engine::Node* buyers = temple->findDeep("Tips_ScrollView");
+    ASSERT_TRUE(buyers);
+    tapNode(temple->findDeep("Show_BuyTips_Button"));
+    bool listed = false;
+    for (const auto& line :
+         dynamic_cast<engine::ui::ScrollView*>(buyers)->getInnerContainer()->getChildren())
+        if (auto* text = dynamic_cast<engine::ui::Text*>(line.get()))
+            listed = listed || text->getString() == "神殿乙 (已购买)";
+    EXPECT_TRUE(listed);
+
+    // The family's share, claimed: the gems and the claimed mark.
+    const size_t redrawn = times("Open_Family_Card");
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(temple, "Get_All_Button", "Get_Family_Gem"));
+    EXPECT_TRUE(toastShown("领取成功"));
+    ASSERT_TRUE(waitFor([&] { return times("Open_Family_Card") > redrawn; })) << errors.size();
+    EXPECT_TRUE(temple->findDeep("Get_All_Unoperate_Sprite")->isVisible());
+    EXPECT_FALSE(temple->findDeep("Get_All_Button")->isVisible());
+    EXPECT_EQ(gems(), "110");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -169,16 +169,26 @@ protected:
         send->enter(game->getServerId(), store->getUserId());
     }
 
+    // Changes the store while the service is down (what play or another feature would have
+    // left); a new service then starts on the same data.
+    void rewriteStore(const std::function<void(mserver::Storage&)>& edit) {
+        service->stop();
+        service.reset();
+        {
+            mserver::Storage storage(serviceOptions.dataDir / "mora.sqlite3");
+            edit(storage);
+        }
+        service = std::make_unique<mserver::Service>(serviceOptions);
+        ASSERT_TRUE(service->start());
+    }
+
     // Rewrites the stored role rows of these ids while the service is down (edit gets the
     // row and its record and state, written back after); a new service then starts on the
     // same data.
     void rewriteRoles(const std::vector<int64_t>& roleIds,
                       const std::function<void(mserver::RoleRow&, nlohmann::json& record,
                                                nlohmann::json& state)>& edit) {
-        service->stop();
-        service.reset();
-        {
-            mserver::Storage storage(serviceOptions.dataDir / "mora.sqlite3");
+        rewriteStore([&](mserver::Storage& storage) {
             for (int64_t id : roleIds) {
                 auto row = storage.findRoleById(id);
                 ASSERT_TRUE(row) << id;
@@ -189,9 +199,7 @@ protected:
                 row->state = state.dump();
                 storage.saveRole(*row);
             }
-        }
-        service = std::make_unique<mserver::Service>(serviceOptions);
-        ASSERT_TRUE(service->start());
+        });
     }
 
     // Logs in with the account's character and runs the loading scene into a new hub.

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/services/Device.h"
 #include "native/store/GlobalData.h"
 #include "src/DispatchEvent.h"
 #include "src/game/MainScene.h"
+#include "src/game/family/Family_Member_TempleLayer.h"
 
 namespace mora {
 
@@ -43,7 +43,13 @@ void FamilyMineTab::hideTempleForIosChannel8(const char* captionName) {
 }
 
 void FamilyMineTab::openTemple() {
-    engine::log("family: the temple tab has no screen yet");
+    handOver(Family_Member_TempleLayer::create());
+}
+
+void FamilyMineTab::closeIfOpen(engine::WeakPtr<engine::Node>& slot) {
+    if (auto* layer = dynamic_cast<ScreenLayer<>*>(slot.get()); layer && layer->getParent())
+        layer->close();
+    slot.reset();
 }
 
 }  // namespace mora

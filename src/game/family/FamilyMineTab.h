@@ -23,8 +23,10 @@ protected:
     void closeForGood();
     // On iOS the channel-8 build has no temple: its tab and that tab's caption go.
     void hideTempleForIosChannel8(const char* captionName);
-    // The temple tab opens the temple screen, which comes with the family's temple.
-    static void openTemple();
+    // The temple tab: the temple screen takes this one's place.
+    void openTemple();
+    // Closes the dialog or popup of the slot while it is still up, and empties the slot.
+    static void closeIfOpen(engine::WeakPtr<engine::Node>& slot);
 
 private:
     MainScene* hub() const;

@@ -28,12 +28,6 @@ FamilyDataHandler* handler() {
     return familyHandler.get();
 }
 
-void closeIfOpen(engine::WeakPtr<engine::Node>& slot) {
-    if (auto* layer = dynamic_cast<ScreenLayer<>*>(slot.get()); layer && layer->getParent())
-        layer->close();
-    slot.reset();
-}
-
 }  // namespace
 
 engine::RefPtr<Family_Member_InfoLayer> Family_Member_InfoLayer::create() {
@@ -46,7 +40,7 @@ void Family_Member_InfoLayer::createLayerMenu() {
     loadLayout(kLayout);
     onClick("Close_Button", [this] { closeForGood(); })->setPressedActionEnabled(true);
     onClick("Member_Button", [this] { onMembers(); });
-    onClick("Temple_Button", [] { openTemple(); });
+    onClick("Temple_Button", [this] { openTemple(); });
     onClick("Other_Button", [this] { onOtherFamilies(); });
     hideTempleForIosChannel8("family_request_disable_11");
 

@@ -36,7 +36,7 @@ void Family_Member_ListLayer::createLayerMenu() {
         if (FamilyDataHandler* family = familyHandler.get()) family->requestOpenFamily();
         handOver(Family_Member_InfoLayer::create());
     });
-    onClick("Temple_Button", [] { openTemple(); });
+    onClick("Temple_Button", [this] { openTemple(); });
     hideTempleForIosChannel8("family_request_disable_10");
 
     listen("Update_MemberList", [this] { drawRows(); });
@@ -100,18 +100,14 @@ void Family_Member_ListLayer::onKickout(const FamilyMemberEntry& entry) {
 }
 
 void Family_Member_ListLayer::closePopup() {
-    if (auto* popup = dynamic_cast<ScreenLayer<>*>(popup_.get()); popup && popup->getParent())
-        popup->close();
-    popup_.reset();
+    closeIfOpen(popup_);
     hidePanel_->setVisible(false);
 }
 
 void Family_Member_ListLayer::onOperated() {
     showRichTips(tipsType::System, "操作成功");
     if (popup_) closePopup();
-    if (auto* dialog = dynamic_cast<ScreenLayer<>*>(kickout_.get()); dialog && dialog->getParent())
-        dialog->close();
-    kickout_.reset();
+    closeIfOpen(kickout_);
     if (FamilyDataHandler* family = familyHandler.get()) family->requestGetFamilyMemberList();
 }
 

@@ -7,7 +7,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/RichText.h"
 #include "src/game/family/FamilyDataHandler.h"
+#include "src/game/family/Family_MessageBox_Layer.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "tests/client/HubFixture.h"
 
@@ -98,6 +101,16 @@ protected:
         return found;
     }
 
+    // The dialog's title frame and its runs as text with a mark on the red ones.
+    static std::vector<std::string> dialogShows(mora::Family_MessageBox_Layer* dialog) {
+        std::vector<std::string> out{
+            dialog->findDeep<engine::Sprite>("Title_Sprite")->getDisplayFrameName()};
+        for (const auto& child : dialog->findDeep("Msg_Panel")->getChildren())
+            if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
+                for (const auto& e : rich->getElements())
+                    out.push_back(e.color == engine::Color3B(255, 0, 0) ? "red:" + e.text : e.text);
+        return out;
+    }
     size_t listeners(const std::string& event) const {
         return engine::Director::getInstance()->getEventDispatcher().customListenerCount(event);
     }

@@ -73,15 +73,6 @@ protected:
     mora::Family_MessageBox_Layer* dialogOf(Holder* holder) const {
         return childOf<mora::Family_MessageBox_Layer>(holder);
     }
-    // The dialog's title frame and its runs as text with a mark on the red ones.
-    static StrList dialogShows(mora::Family_MessageBox_Layer* dialog) {
-        StrList out{dialog->findDeep<engine::Sprite>("Title_Sprite")->getDisplayFrameName()};
-        for (const auto& child : dialog->findDeep("Msg_Panel")->getChildren())
-            if (auto* rich = dynamic_cast<engine::ui::RichText*>(child.get()))
-                for (const auto& e : rich->getElements())
-                    out.push_back(e.color == engine::Color3B(255, 0, 0) ? "red:" + e.text : e.text);
-        return out;
-    }
     void toastsRunOut() {
         app.advance(5);
         ASSERT_TRUE(toasts().empty());

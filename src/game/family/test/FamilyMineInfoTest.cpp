@@ -16,6 +16,7 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
+#include "src/game/family/Family_Member_TempleLayer.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
 #include "src/game/family/Family_Upgrade_Layer.h"
 #include "src/game/family/moraFamilyConfig.h"
@@ -433,12 +434,13 @@ TEST_F(FamilyMineInfoTest, TheTabsHandTheHubsPlaceOverWithoutAWord) {
     EXPECT_EQ(textOf("FamilyName_Label"), "虎跃");
     EXPECT_EQ(*removals, 0u);
 
-    // The temple tab has no screen yet: it says so and the screen stays.
-    engine::test::LogCapture& log = app.logs();
-    log.clear();
+    // The temple takes the place the same way.
+    engine::RefPtr<engine::Node> mine(screen());
     tapOnScreen("Temple_Button");
-    EXPECT_TRUE(screen());
-    EXPECT_TRUE(log.contains("temple"));
+    EXPECT_FALSE(screen());
+    EXPECT_FALSE(mine->getParent());
+    EXPECT_TRUE(dynamic_cast<mora::Family_Member_TempleLayer*>(hub->familyMineLayer.get()));
+    EXPECT_EQ(*removals, 0u);
 }
 
 TEST_F(FamilyMineInfoTest, TheOtherFamiliesOpenOverTheScreenWithoutJoinButtons) {
