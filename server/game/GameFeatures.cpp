@@ -14,6 +14,7 @@
 #include "server/game/role/WashFeature.h"
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
+#include "server/game/strengthen/StrengthenFeature.h"
 #include "server/game/tools/ToolsFeature.h"
 #include "server/game/tripod/TripodFeature.h"
 
@@ -36,6 +37,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<PackageFeature>(context);
     add<CheckInFeature>(context);
     add<NewcomerGiftFeature>(context);
+    add<StrengthenFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

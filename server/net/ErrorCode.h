@@ -45,11 +45,13 @@ constexpr int eREC_NotEnoughGem = 3001;
 constexpr int eREC_NotEnoughLevel = 3002;
 constexpr int eREC_EquipmentBagCouldNotExpand = 3004;
 constexpr int eREC_EquipmentBagFull = 3005;
+constexpr int eREC_EquipmentStrenthenMaxLevel = 3006;
 constexpr int eREC_EquipmentNotExist = 3007;
 constexpr int eREC_EquipmentWeared = 3008;
 constexpr int eREC_EquipmentUnweared = 3009;
 constexpr int eREC_EquipmentLocked = 3011;
 constexpr int eREC_EquipmentUnknow = 3012;
+constexpr int eREC_EquipmentCouldNotUpgrade = 3015;
 constexpr int eREC_ItemNotDefined = 3018;
 // A skill at its top level, or a line the role has not learned.
 constexpr int eREC_SkillCannotRise = 3029;
@@ -76,6 +78,8 @@ constexpr int eREC_EquipmentWrongClass = 3070;
 constexpr int eREC_EquipmentNoSuchSlot = 3071;
 // A kill-value wash for a role whose kill value is 0 already (washPkValue).
 constexpr int eREC_NothingToWash = 3072;
+// useAddLuck with an item that is no blessing oil (1026, 1027).
+constexpr int eREC_NotABlessingOil = 3074;
 // The soul bag holds its capacity (soulCompound, a use that gives souls); what a use gives
 // would not fit in the equipment bag (setToolsUse).
 constexpr int eREC_SoulBagFull = 3076;

@@ -64,6 +64,8 @@ void RoleAttributes::recompute(json& record, const json& state, const EquipTable
             for (int i = 0; i < share.count; ++i) sum[static_cast<size_t>(share.into[i])] += value;
         }
     }
+    // Luck from blessing oils is the share the oils left in the state (StrengthenFeature).
+    sum[Attribute::Luck] += std::max<int64_t>(StoredJson::integer(state, "blessedLuck"), 0);
     // Honour and the kill value are earned, not grown or worn: they stay as the role holds
     // them, or every wear and level-up would wipe a kill value that only a wash may lower.
     for (int a : {Attribute::Honor, Attribute::Kill}) {

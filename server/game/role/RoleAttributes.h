@@ -7,12 +7,13 @@ namespace mserver {
 class EquipTables;
 
 // The role's 25 fighting attributes and its power, worked out again from what makes them:
-// the class's growth at the role's level (ClassGrowth) and every piece the role wears
-// (EquipTables::lines), and the tripod's six attributes kept in the state's "tripod" (see
-// TripodRules). Run it after anything that changes one of those (a level-up, a
-// piece worn, taken off, strengthened or refined); fights read the record it writes.
+// the class's growth at the role's level (ClassGrowth), every piece the role wears
+// (EquipTables::lines), the tripod's six attributes kept in the state's "tripod" (see
+// TripodRules) and the luck blessing oils gave (the state's "blessedLuck"). Run it after
+// anything that changes one of those (a level-up, a piece worn, taken off, strengthened or
+// refined); fights read the record it writes.
 //
-// Whatever else is to count (worn souls, luck from blessing oils) joins the sum here; a
+// Whatever else is to count (worn souls) joins the sum here; a
 // value written straight into the record is lost at the next run. Honour and the kill
 // value are the exception: earned counts, kept as the record holds them.
 class RoleAttributes {
