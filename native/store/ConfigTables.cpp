@@ -126,6 +126,11 @@ const std::vector<int>& ConfigTables::strengthenSteps() {
     return strengthenSteps_;
 }
 
+const std::vector<engine::RefPtr<EquipUpgradeItem>>& ConfigTables::equipUpgrades() {
+    if (!equipUpgrades_) equipUpgrades_ = readRecords<EquipUpgradeItem>("equipment_upgrade");
+    return *equipUpgrades_;
+}
+
 const std::vector<engine::RefPtr<SoulItem>>& ConfigTables::souls() {
     if (!souls_) {
         souls_ = readRecords<SoulItem>("dict_soul");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "native/equip/EquipItem.h"
+#include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
 #include "native/family/FamilyConfig.h"
 #include "native/help/HelpConfig.h"
@@ -55,6 +56,8 @@ public:
     // and dropped), and the percent of each step in the shared rules' form.
     const std::vector<engine::RefPtr<StrengthenXml>>& strengthen();
     const std::vector<int>& strengthenSteps();
+    // In table order.
+    const std::vector<engine::RefPtr<EquipUpgradeItem>>& equipUpgrades();
     const std::vector<engine::RefPtr<SoulItem>>& souls();
     SoulItem* soulById(int soulId);
     const std::vector<MapRow>& maps();
@@ -88,6 +91,7 @@ private:
     std::optional<std::map<int, engine::RefPtr<EquipItem>>> equipment_;
     std::optional<std::vector<engine::RefPtr<StrengthenXml>>> strengthen_;
     std::vector<int> strengthenSteps_;
+    std::optional<std::vector<engine::RefPtr<EquipUpgradeItem>>> equipUpgrades_;
     std::optional<std::vector<engine::RefPtr<SoulItem>>> souls_;
     std::optional<std::vector<MapRow>> maps_;
     std::optional<std::vector<PkMapRow>> pkMaps_;

@@ -136,6 +136,11 @@ public:
     // has none; the top level is the one after the table's last row.
     StrengthenXml* getStrengthenXml(int level) const { return at(config_.strengthen(), level); }
     int getStrengthenMaxLevel() const { return static_cast<int>(config_.strengthenSteps().size()); }
+    // The rank-up rows in table order.
+    int getEquipUpgradeCount() const { return static_cast<int>(config_.equipUpgrades().size()); }
+    EquipUpgradeItem* getEquipUpgrade(int index) const {
+        return at(config_.equipUpgrades(), index);
+    }
 
     // --- Tools ---
     int getToolsItemCount() const { return static_cast<int>(tools_.size()); }
