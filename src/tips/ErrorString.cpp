@@ -72,6 +72,7 @@ constexpr std::array errorTexts{
     ErrorText{eREC_EquipmentWrongClass, "角色职业不符"},
     ErrorText{eREC_EquipmentNoSuchSlot, "该装备不能穿戴在这个位置"},
     ErrorText{eREC_NothingToWash, "当前没有杀戮值可以消除"},
+    ErrorText{eREC_NotABlessingOil, "该物品不是祝福油"},
     ErrorText{eREC_SoulBagFull, "天魂背包已满"},
     ErrorText{eREC_EquipmentNoRoom, "背包空间不足，无法获得全部装备"},
     ErrorText{eREC_NothingToSell, "没有可以出售的该品质装备"},

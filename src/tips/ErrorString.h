@@ -87,6 +87,8 @@ inline constexpr int eREC_TooManyAttempts = 3067;
 inline constexpr int eREC_EquipmentWrongClass = 3070;
 inline constexpr int eREC_EquipmentNoSuchSlot = 3071;
 inline constexpr int eREC_NothingToWash = 3072;
+// A luck use with an item that is no blessing oil.
+inline constexpr int eREC_NotABlessingOil = 3074;
 // The soul bag is full; what an opened item gives does not fit in the equipment bag.
 inline constexpr int eREC_SoulBagFull = 3076;
 inline constexpr int eREC_EquipmentNoRoom = 3077;

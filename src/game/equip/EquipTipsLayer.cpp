@@ -16,6 +16,8 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/equip/EquipTipsHost.h"
 #include "src/game/package/EquipNode.h"
+#include "src/game/strengthen/EquipUpgradeLayer.h"
+#include "src/game/strengthen/StrengthenLayer.h"
 #include "src/game/tripod/SmeltingLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
@@ -100,7 +102,11 @@ void EquipTipsLayer::bindActions(int mode) {
     if (mode == EquipTipsMode::Package) {
         if (record->getQuality() >= kRankUpQuality) {
             leftTitle->setSpriteFrame("upgrade_title.png");
-            onClick("Left_Button", [this] { notYet("rank-up"); });
+            onClick("Left_Button", [this, record] {
+                auto screen = EquipUpgradeLayer::create();
+                screen->createLayerMenu(record->getServerId());
+                followUp(screen.get());
+            });
         } else {
             leftTitle->setSpriteFrame("equip_sold_title.png");
             onClick("Left_Button", [this, record] {
@@ -118,7 +124,11 @@ void EquipTipsLayer::bindActions(int mode) {
             close();
         });
         rightTitle->setSpriteFrame("equip_strengthen_title.png");
-        onClick("Right_Button", [this] { notYet("strengthen"); });
+        onClick("Right_Button", [this] {
+            auto screen = StrengthenLayer::create();
+            screen->createLayerMenu(wearType_);
+            followUp(screen.get());
+        });
     }
     onClick("Smelting_Button", [this, mode] { openRefining(mode); });
     for (const char* name : {"Left_Button", "Right_Button", "Smelting_Button"}) {
@@ -129,14 +139,15 @@ void EquipTipsLayer::bindActions(int mode) {
 void EquipTipsLayer::openRefining(int mode) {
     // A worn piece goes as position 0 with its record; the screen acts on its server id.
     const int index = mode == EquipTipsMode::Package ? equipId_ : 0;
-    EquipTipsHost* h = host();
-    engine::Node* parent = h ? h->followUpParent() : getParent();
-    if (parent) parent->addChild(SmeltingLayer::create(index, record_.get()).get());
-    close();
+    followUp(SmeltingLayer::create(index, record_.get()).get());
 }
 
-void EquipTipsLayer::notYet(const char* what) {
-    engine::log("EquipTipsLayer: the %s screen is not part of the client yet", what);
+void EquipTipsLayer::followUp(engine::Node* screen) {
+    if (EquipTipsHost* h = host()) {
+        h->followUpParent()->addChild(screen);
+    } else if (engine::Node* parent = getParent()) {
+        parent->addChild(screen);
+    }
     close();
 }
 

@@ -64,8 +64,8 @@ private:
     // The refining screen for the piece, where the host puts follow-up screens; the card
     // closes.
     void openRefining(int mode);
-    // An action whose screen comes later: it only closes the card for now.
-    void notYet(const char* what);
+    // Adds the screen an action opens where the host keeps them, then closes the card.
+    void followUp(engine::Node* screen);
 
     engine::RefPtr<EquipItem> record_;
     int equipId_ = 0;

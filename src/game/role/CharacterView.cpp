@@ -11,6 +11,7 @@
 #include "src/Formatted.h"
 #include "src/ImageName.h"
 #include "src/game/role/RoleAttribute.h"
+#include "src/game/strengthen/LuckUseLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 #include "src/tips/TipsBoxLayer.h"
@@ -68,8 +69,9 @@ void CharacterView::bindCharacter() {
     })->setPressedActionEnabled(true);
     onClick("Role_Button", [this] { showAttributePane(); })->setPressedActionEnabled(true);
     onClick("Kill_Button", [this] { openWash(); })->setPressedActionEnabled(true);
-    // The luck screen comes with strengthening; until then its button only gives feedback.
-    seek<ui::Button>(attrPane_, "Luck_Button")->setPressedActionEnabled(true);
+    auto* luck = seek<ui::Button>(attrPane_, "Luck_Button");
+    luck->setPressedActionEnabled(true);
+    luck->addClickEventListener([this](ui::Widget*) { addChild(LuckUseLayer::create().get()); });
 
     listPane_->setVisible(false);
     refreshRole();

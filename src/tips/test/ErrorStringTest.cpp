@@ -20,7 +20,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
-    named.insert(eREC_BuyLimitReached);
+    named.insert({eREC_BuyLimitReached, eREC_NotABlessingOil});
     for (int code = eREC_SoulBagFull; code <= eREC_NoSoulOfGrade; ++code) named.insert(code);
     for (int code = eREC_MeltingEmpty; code <= eREC_SwallowBadFeed; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_NothingToWash; ++code)
@@ -31,7 +31,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_FamilyOfferUnknown; code <= eREC_FamilyNoCard; ++code) named.insert(code);
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 100u);
+    EXPECT_EQ(named.size(), 101u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

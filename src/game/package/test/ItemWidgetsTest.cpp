@@ -109,15 +109,15 @@ TEST_F(ItemWidgetsTest, AwardListAndContentsPreviewReadTheirTexts) {
         {"2#2030|0", {}, 237, {"新手头盔 0"}, 184.5f},
         {"5#801|1", {"狮龙王"}, 184.5f, {}, 184.5f},
         {"1#1020|5:5000,2#2030|1:5000",
-         {"强化石 5", "新手头盔 1"},
+         {"黑铁矿石 5", "新手头盔 1"},
          132,
-         {"强化石 5", "新手头盔 1"},
+         {"黑铁矿石 5", "新手头盔 1"},
          132},
-        {"x1#1020|3y", {"强化石 3"}, 184.5f, {"强化石 3"}, 184.5f},
+        {"x1#1020|3y", {"黑铁矿石 3"}, 184.5f, {"黑铁矿石 3"}, 184.5f},
         {"4#2|9,4#8|3,1#1021|1,1#99999|1,4#1|2,1#1024|4",
-         {"金币 9", "神器积分 3", "保护石 1", "元宝 2", "技能丹 4"},
+         {"金币 9", "神器积分 3", "天工神石 1", "元宝 2", "技能丹 4"},
          10,
-         {"金币 9", "神器积分 3", "保护石 1", "元宝 2", "技能丹 4"},
+         {"金币 9", "神器积分 3", "天工神石 1", "元宝 2", "技能丹 4"},
          10},
     };
     for (const auto& c : cases) {
@@ -207,7 +207,7 @@ TEST_F(ItemWidgetsTest, CellsOpenTheirCardsOnTheListsParentAndDragsScrollTheList
     ASSERT_TRUE(tools);
     held.push_back(tools);
     // A preview: the row's name, no count, no use.
-    EXPECT_EQ(text(tools, "Name_Label"), "强化石");
+    EXPECT_EQ(text(tools, "Name_Label"), "黑铁矿石");
     EXPECT_FALSE(shown(tools, "Number_Label"));
     EXPECT_FALSE(shown(tools, "Open_Button"));
     EXPECT_TRUE(shown(tools, "Close_Button"));
