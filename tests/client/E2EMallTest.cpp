@@ -72,7 +72,7 @@ TEST_F(E2EMall, BuyFromTheHubWithinTheDaysLimit) {
     EXPECT_EQ(store->getRoleGem(), 30);
     EXPECT_EQ(shop->getLeftCountById(kStone), limit - 2);
     EXPECT_EQ(store->getToolsItemCountForId(kStone), 2);
-    EXPECT_EQ(mora::test::shownToastTexts(), std::vector<std::string>{"购买成功，获得强化石*2"});
+    EXPECT_EQ(mora::test::shownToastTexts(), std::vector<std::string>{"购买成功，获得黑铁矿石*2"});
 
     // More than is left is refused and changes nothing.
     mora::TranscodingSend::getInstance()->buyItem(kStone, limit - 1);

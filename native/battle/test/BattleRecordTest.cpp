@@ -53,7 +53,7 @@ TEST_F(BattleRecordTest, BattleRecordIsReadByPositionWithEveryIndexChecked) {
     EXPECT_EQ(g->getBattleResultWinTeam(), 0);
     EXPECT_EQ(g->getBattleResultExp(), 30);
     ASSERT_EQ(g->getBattleResultItemListCount(), 1);
-    EXPECT_EQ(g->getFallToolsItem(0)->getName(), "强化石");
+    EXPECT_EQ(g->getFallToolsItem(0)->getName(), "黑铁矿石");
     EXPECT_EQ(g->getFallToolsItem(0)->getQuantity(), 2);
     EXPECT_EQ(g->getFallToolsItem(1), nullptr);
     EXPECT_EQ(g->getFallEquipItem(0)->getName(), "布鞋");

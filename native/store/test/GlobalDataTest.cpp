@@ -56,7 +56,7 @@ TEST_F(GlobalDataTest, ListsCountFromZeroAndMissingEntriesAreNull) {
 
     // A bag piece takes its template's fields.
     EXPECT_EQ(g->getEquipItem(0)->getName(), "青铜头盔");
-    EXPECT_EQ(g->getToolsItem(0)->getName(), "强化石");
+    EXPECT_EQ(g->getToolsItem(0)->getName(), "黑铁矿石");
 }
 
 TEST_F(GlobalDataTest, MessagesFollowTheLastEventOfTheirName) {

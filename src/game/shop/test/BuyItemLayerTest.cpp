@@ -46,7 +46,7 @@ TEST_F(BuyItemLayerTest, ThePopupShowsTheToolsRowAndStartsAtOne) {
     left(1020, 5);
     mora::BuyItemLayer* popup = openPurchase(0);
     ASSERT_TRUE(popup);
-    EXPECT_EQ(textIn(popup, "Name_Label"), "强化石");
+    EXPECT_EQ(textIn(popup, "Name_Label"), "黑铁矿石");
     EXPECT_EQ(frameIn(popup, "Tools_Sprite"), "1020.png");
     EXPECT_EQ(frameIn(popup, "Color_Sprite"), "02.png");
     EXPECT_EQ(textIn(popup, "Limit_Label"), "5");

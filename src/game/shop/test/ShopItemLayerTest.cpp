@@ -83,7 +83,7 @@ TEST_F(ShopItemLayerTest, ACellShowsTheItemItsQualityAndItsPrice) {
     ASSERT_TRUE(openMall());
     engine::ui::Button* stone = cell(0);
     engine::ui::Button* chest = cell(1);
-    EXPECT_EQ(textIn(stone, "Name_Label"), "强化石");
+    EXPECT_EQ(textIn(stone, "Name_Label"), "黑铁矿石");
     EXPECT_EQ(textIn(stone, "Number_Label"), "10");
     EXPECT_EQ(frameIn(stone, "Tools_Sprite"), "1020.png");
     EXPECT_EQ(frameIn(stone, "Color_Sprite"), "02.png");
@@ -104,7 +104,7 @@ TEST_F(ShopItemLayerTest, GemsFollowEachPurchaseAndThePurchaseIsAnnounced) {
     EXPECT_EQ(textIn(mall.get(), "Gold_Label"), "70");
     auto toasts = mora::test::shownToasts();
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].text(), "购买成功，获得强化石*3");
+    EXPECT_EQ(toasts[0].text(), "购买成功，获得黑铁矿石*3");
     EXPECT_EQ(toasts[0].box, "tips_box_2.png") << "a purchase toast, not the received one";
     ASSERT_EQ(toasts[0].runs.size(), 3u);
     EXPECT_EQ(toasts[0].runs[1].color, rgb(*mora::colorType(2)));
