@@ -59,32 +59,15 @@ void StrengthenFeature::registerRequests(RequestRouter& router) {
 
 int StrengthenFeature::change(const Connection& connection, bool argsOk, Sheet& sheet,
                               const Rule& rule) {
-    Database::Transaction tx(ctx_.storage.database());
-    sheet.row = requireRole(connection);
-    sheet.before = StoredJson::object(sheet.row.record);
-    sheet.record = sheet.before;
-    sheet.state = StoredJson::object(sheet.row.state);
-    if (!argsOk) return eREC_InvalidParameter;
-    if (!tables_) return eREC_DictDataError;
-    const json state = sheet.state;
-    if (const int code = rule(sheet)) {
-        sheet.record = sheet.before;
-        sheet.state = state;
-        return code;
-    }
-    sheet.row.record = sheet.record.dump();
-    sheet.row.state = sheet.state.dump();
-    sheet.row.level = StoredJson::integer(sheet.record, "level");
-    sheet.row.power = StoredJson::integer(sheet.record, "power");
-    ctx_.storage.saveRole(sheet.row);
-    tx.commit();
-    return 0;
+    return changeRole(connection, sheet, argsOk, [&](json& record, json& state) {
+        return tables_ ? rule(record, state) : eREC_DictDataError;
+    });
 }
 
-int StrengthenFeature::strengthen(Sheet& sheet, int64_t serverId, bool protect, bool& worn,
-                                  json& out) {
-    json& wornList = EquipRules::list(sheet.state, "wearEquip");
-    json& bag = EquipRules::list(sheet.state, "equipBag");
+int StrengthenFeature::strengthen(json& record, json& state, int64_t serverId, bool protect,
+                                  bool& worn, json& out) {
+    json& wornList = EquipRules::list(state, "wearEquip");
+    json& bag = EquipRules::list(state, "equipBag");
     auto piece = byServerId(wornList, serverId);
     worn = piece != wornList.end();
     if (!worn) {
@@ -106,28 +89,28 @@ int StrengthenFeature::strengthen(Sheet& sheet, int64_t serverId, bool protect, 
     const int64_t stones = times(step->stone, t->level);
     const int64_t gold = times(step->money, t->level);
     const int64_t protects = protect ? times(step->protect, t->level) : 0;
-    if (ToolsBag::quantity(sheet.state, kProtectStone) < protects ||
-        ToolsBag::quantity(sheet.state, kStrengthenStone) < stones) {
+    if (ToolsBag::quantity(state, kProtectStone) < protects ||
+        ToolsBag::quantity(state, kStrengthenStone) < stones) {
         return eREC_ItemNotEnough;
     }
-    if (StoredJson::integer(sheet.record, "gold") < gold) return eREC_NotEnoughGold;
-    ToolsBag::spend(sheet.state, kStrengthenStone, stones);
-    if (protects > 0) ToolsBag::spend(sheet.state, kProtectStone, protects);
-    RoleProgress::addCount(sheet.record, "gold", -gold);
+    if (StoredJson::integer(record, "gold") < gold) return eREC_NotEnoughGold;
+    ToolsBag::spend(state, kStrengthenStone, stones);
+    if (protects > 0) ToolsBag::spend(state, kProtectStone, protects);
+    RoleProgress::addCount(record, "gold", -gold);
 
     int64_t next = level + 1;
     if (!random_.chance(step->chance)) next = protect ? level : std::max<int64_t>(level - 1, 0);
     (*piece)["strengthenLevel"] = next;
     out = *piece;
-    if (worn) RoleAttributes::recompute(sheet.record, sheet.state, equipment);
+    if (worn) RoleAttributes::recompute(record, state, equipment);
     return 0;
 }
 
-int StrengthenFeature::upgrade(Sheet& sheet, int64_t serverId, json& out) {
-    json& bag = EquipRules::list(sheet.state, "equipBag");
+int StrengthenFeature::upgrade(json& state, int64_t serverId, json& out) {
+    json& bag = EquipRules::list(state, "equipBag");
     auto piece = byServerId(bag, serverId);
     if (piece == bag.end()) {
-        json& worn = EquipRules::list(sheet.state, "wearEquip");
+        json& worn = EquipRules::list(state, "wearEquip");
         return byServerId(worn, serverId) != worn.end() ? eREC_EquipmentWeared
                                                         : eREC_EquipmentNotExist;
     }
@@ -137,19 +120,19 @@ int StrengthenFeature::upgrade(Sheet& sheet, int64_t serverId, json& out) {
     }
     // The service wants every listed material, whatever the screen lets through.
     for (const auto& m : row->materials) {
-        if (ToolsBag::quantity(sheet.state, m.id) < m.count) return eREC_ItemNotEnough;
+        if (ToolsBag::quantity(state, m.id) < m.count) return eREC_ItemNotEnough;
     }
-    for (const auto& m : row->materials) ToolsBag::spend(sheet.state, m.id, m.count);
+    for (const auto& m : row->materials) ToolsBag::spend(state, m.id, m.count);
     // Only the template changes: strengthen, refine and spirit values go with the piece.
     (*piece)["equipId"] = row->next;
     out = *piece;
     return 0;
 }
 
-int StrengthenFeature::addLuck(Sheet& sheet, int64_t toolsId, int& state) {
+int StrengthenFeature::addLuck(json& record, json& state, int64_t toolsId, int& moved) {
     const StrengthenTables::Oil* oil = tables_->oil(toolsId);
     if (!oil) return eREC_NotABlessingOil;
-    if (!ToolsBag::spend(sheet.state, static_cast<int>(toolsId), 1)) return eREC_ItemNotEnough;
+    if (!ToolsBag::spend(state, static_cast<int>(toolsId), 1)) return eREC_ItemNotEnough;
     const int64_t draw = random_.between(1, FightRandom::kCertain);
     int step = 0;
     if (draw <= oil->raise) {
@@ -157,12 +140,24 @@ int StrengthenFeature::addLuck(Sheet& sheet, int64_t toolsId, int& state) {
     } else if (draw <= oil->raise + oil->lower) {
         step = -1;
     }
-    const int64_t blessed = StoredJson::integer(sheet.state, kBlessedLuck);
+    const int64_t blessed = StoredJson::integer(state, kBlessedLuck);
     const int64_t now = std::clamp<int64_t>(blessed + step, 0, tables_->luckTop());
-    state = static_cast<int>(std::clamp<int64_t>(now - blessed, -1, 1));
-    sheet.state[kBlessedLuck] = now;
-    RoleAttributes::recompute(sheet.record, sheet.state, ctx_.config.equipment());
+    moved = static_cast<int>(std::clamp<int64_t>(now - blessed, -1, 1));
+    state[kBlessedLuck] = now;
+    RoleAttributes::recompute(record, state, ctx_.config.equipment());
     return 0;
+}
+
+void StrengthenFeature::answer(const ConnectionPtr& connection, const Request& request, bool argsOk,
+                               const Rule& rule, const std::function<void(Answer&, Sheet&)>& done) {
+    Sheet sheet;
+    Answer answer(request.seq);
+    if (const int code = change(*connection, argsOk, sheet, rule)) {
+        reply(connection, answer.error(code));
+        return;
+    }
+    done(answer, sheet);
+    reply(connection, answer);
 }
 
 void StrengthenFeature::setEquipStrengthen(const ConnectionPtr& connection,
@@ -170,65 +165,54 @@ void StrengthenFeature::setEquipStrengthen(const ConnectionPtr& connection,
     ArgReader args(request.args);
     auto serverId = args.integer("serverId", 1, INT32_MAX);
     auto protect = args.integer("protect", 0, 1);
-    Sheet sheet;
     bool worn = false;
     json piece;
-    Answer answer(request.seq);
-    const int code = change(*connection, args.ok(), sheet, [&](Sheet& s) {
-        return strengthen(s, *serverId, *protect == 1, worn, piece);
-    });
-    if (code != 0) {
-        reply(connection, answer.error(code));
-        return;
-    }
-    answer.change("equipMerge", json::array({piece}));
-    answer.change("tools", sheet.state["tools"]);
-    answer.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
-    answer.event("Strengthen_Update");
-    if (worn) {
-        answer.event("Update_Wear").event("Equip_AttributeChange");
-    } else {
-        answer.event("Update_Equip");
-    }
-    answer.event("Update_Role").event("Update_Main");
-    reply(connection, answer);
+    answer(
+        connection, request, args.ok(),
+        [&](json& record, json& state) {
+            return strengthen(record, state, *serverId, *protect == 1, worn, piece);
+        },
+        [&](Answer& a, Sheet& sheet) {
+            a.change("equipMerge", json::array({piece}));
+            a.change("tools", sheet.state["tools"]);
+            a.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
+            a.event("Strengthen_Update");
+            if (worn) {
+                a.event("Update_Wear").event("Equip_AttributeChange");
+            } else {
+                a.event("Update_Equip");
+            }
+            a.event("Update_Role").event("Update_Main");
+        });
 }
 
 void StrengthenFeature::equipmentUpGrade(const ConnectionPtr& connection, const Request& request) {
     ArgReader args(request.args);
     auto serverId = args.integer("serverId", 1, INT32_MAX);
-    Sheet sheet;
     json piece;
-    Answer answer(request.seq);
-    const int code = change(*connection, args.ok(), sheet,
-                            [&](Sheet& s) { return upgrade(s, *serverId, piece); });
-    if (code != 0) {
-        reply(connection, answer.error(code));
-        return;
-    }
-    answer.change("equipMerge", json::array({piece}));
-    answer.change("tools", sheet.state["tools"]);
-    answer.event("Update_Equip").event("Update_Tools");
-    reply(connection, answer);
+    answer(
+        connection, request, args.ok(),
+        [&](json&, json& state) { return upgrade(state, *serverId, piece); },
+        [&](Answer& a, Sheet& sheet) {
+            a.change("equipMerge", json::array({piece}));
+            a.change("tools", sheet.state["tools"]);
+            a.event("Update_Equip").event("Update_Tools");
+        });
 }
 
 void StrengthenFeature::useAddLuck(const ConnectionPtr& connection, const Request& request) {
     ArgReader args(request.args);
     auto toolsId = args.integer("toolsId", 1, INT32_MAX);
-    Sheet sheet;
-    int state = 0;
-    Answer answer(request.seq);
-    const int code = change(*connection, args.ok(), sheet,
-                            [&](Sheet& s) { return addLuck(s, *toolsId, state); });
-    if (code != 0) {
-        reply(connection, answer.error(code));
-        return;
-    }
-    answer.change("useLuckState", state);
-    answer.change("tools", sheet.state["tools"]);
-    answer.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
-    answer.event("Use_Add_Luck").event("Update_Tools").event("Update_Role").event("Update_Main");
-    reply(connection, answer);
+    int moved = 0;
+    answer(
+        connection, request, args.ok(),
+        [&](json& record, json& state) { return addLuck(record, state, *toolsId, moved); },
+        [&](Answer& a, Sheet& sheet) {
+            a.change("useLuckState", moved);
+            a.change("tools", sheet.state["tools"]);
+            a.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
+            a.event("Use_Add_Luck").event("Update_Tools").event("Update_Role").event("Update_Main");
+        });
 }
 
 }  // namespace mserver

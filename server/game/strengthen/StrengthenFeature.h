@@ -28,25 +28,23 @@ public:
     void registerRequests(RequestRouter& router) override;
 
 private:
-    struct Sheet {
-        RoleRow row;
-        nlohmann::json before;  // the record as it was read
-        nlohmann::json record;
-        nlohmann::json state;
-    };
-    using Rule = std::function<int(Sheet&)>;
+    using Sheet = RoleSheet;
+    using Rule = RoleRule;
 
     void setEquipStrengthen(const ConnectionPtr& connection, const Request& request);
     void equipmentUpGrade(const ConnectionPtr& connection, const Request& request);
     void useAddLuck(const ConnectionPtr& connection, const Request& request);
 
-    // Reads the connection's role into the sheet and runs the rule on it in one transaction,
-    // saving the role when the rule gives 0; otherwise the refusal's code (bad arguments
-    // 2009, unusable tables 1005), nothing saved.
+    // changeRole for a rule of this feature: bad arguments are refused with 2009, unusable
+    // tables with 1005.
     int change(const Connection& connection, bool argsOk, Sheet& sheet, const Rule& rule);
-    int strengthen(Sheet& sheet, int64_t serverId, bool protect, bool& worn, nlohmann::json& piece);
-    int upgrade(Sheet& sheet, int64_t serverId, nlohmann::json& piece);
-    int addLuck(Sheet& sheet, int64_t toolsId, int& state);
+    // The answer of a change: the error alone, or what `done` adds.
+    void answer(const ConnectionPtr& connection, const Request& request, bool argsOk,
+                const Rule& rule, const std::function<void(Answer&, Sheet&)>& done);
+    int strengthen(nlohmann::json& record, nlohmann::json& state, int64_t serverId, bool protect,
+                   bool& worn, nlohmann::json& piece);
+    int upgrade(nlohmann::json& state, int64_t serverId, nlohmann::json& piece);
+    int addLuck(nlohmann::json& record, nlohmann::json& state, int64_t toolsId, int& moved);
 
     std::optional<StrengthenTables> tables_;
     FightRandom random_;
