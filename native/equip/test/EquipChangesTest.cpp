@@ -161,6 +161,9 @@ TEST_F(EquipChangesTest, TheStrengthenTableAndAPiecesAttributeList) {
     EXPECT_EQ(g->getStrengthenMaxLevel(), 20);
     EXPECT_EQ(g->getStrengthenXml(20), nullptr);
     EXPECT_EQ(g->getStrengthenXml(-1), nullptr);
+    // Costs per level of the piece.
+    EXPECT_EQ(g->getStrengthenXml(0)->getUseMoney(), 1000);
+    EXPECT_EQ(g->getStrengthenXml(9)->getUseStone(), 11);
 
     Json sword = piece(1, 2311);  // 80-160 physical attack
     sword["strengthenLevel"] = 10;
@@ -180,6 +183,26 @@ TEST_F(EquipChangesTest, TheStrengthenTableAndAPiecesAttributeList) {
     EXPECT_EQ(textsAt(0), (std::vector<std::string>{"物攻：80-160", "准确：+10", "血量：+50"}));
     // Ten steps of 5 %: half as much again, whatever level the piece has itself.
     EXPECT_EQ(textsAt(10), (std::vector<std::string>{"物攻：120-240", "准确：+10", "血量：+50"}));
+}
+
+TEST_F(EquipChangesTest, TheRankUpTableAndRowsThatCannotBeRead) {
+    auto* g = store();
+    ASSERT_GT(g->getEquipUpgradeCount(), 0);
+    EXPECT_EQ(g->getEquipUpgrade(0)->getUpgradeId(), 2711);
+    EXPECT_EQ(g->getEquipUpgrade(0)->getCounts(), "1#1023|5,1#1019|10");
+    EXPECT_EQ(g->getEquipUpgrade(g->getEquipUpgradeCount()), nullptr);
+
+    struct Case {
+        Json row;
+        bool read;
+    } cases[] = {{{{"upgradeId", 2911}, {"counts", "0"}}, true},
+                 {{{"upgradeId", 2711}}, true},
+                 {{{"upgradeId", 0}, {"counts", "0"}}, false},
+                 {{{"upgradeId", 4294967296LL}, {"counts", "0"}}, false},
+                 {{{"upgradeId", 2711}, {"counts", 5}}, false},
+                 {Json::array(), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EquipUpgradeItem::fromConfig(c.row) != nullptr, c.read) << c.row;
 }
 
 }  // namespace
