@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "server/game/strengthen/StrengthenTables.h"
 #include "server/test/support/TestService.h"
 
 using nlohmann::json;
@@ -243,6 +244,55 @@ TEST_F(StrengthenFeatureTest, OilsMoveTheLuckWithinZeroAndTheTop) {
     auto worn = game->call("setEquipWear", {{"serverId", 900002}, {"hand", 0}});
     auto after = ts.enterGame(game, "强化者");
     EXPECT_EQ(TestClient::change(after, "role").at("luck"), luck + 1) << worn;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StrengthenTables, BrokenTablesAreRefusedAndStepsStopAtAGap) {
+    const json step0 = {
+        {"level", 0}, {"money", 1000}, {"stone", 2}, {"protect", 1}, {"chance", 10000}};
+    json step2 = step0;
+    step2["level"] = 2;
+    const json rankUp = {{"upgradeId", 2711}, {"counts", "1#1023|5"}, {"next", 2811}};
+    const json oils = {{"top", 9},
+                       {"oils", {{{"toolsId", 1026}, {"raise", 4000}, {"lower", 3000}}}}};
+    auto with = [](json row, const char* key, json value) {
+        row[key] = std::move(value);
+        return row;
+    };
+    std::string error;
+    auto tables = mserver::StrengthenTables::fromJson(json::array({step0, step2}),
+                                                      json::array({rankUp}), oils, error);
+    ASSERT_TRUE(tables) << error;
+    EXPECT_TRUE(tables->step(0));
+    EXPECT_FALSE(tables->step(1));
+    EXPECT_FALSE(tables->step(2));
+    ASSERT_TRUE(tables->upgrade(2711));
+    EXPECT_EQ(tables->upgrade(2711)->next, 2811);
+    EXPECT_FALSE(tables->oil(1027));
+
+    struct Case {
+        const char* what;
+        json strengthen, upgrades, oils;
+    } broken[] = {
+        {"a chance past certain", json::array({with(step0, "chance", 10001)}),
+         json::array({rankUp}), oils},
+        {"a material of another kind", json::array({step0}),
+         json::array({with(rankUp, "counts", "2#2811|1")}), oils},
+        {"a material wanted no times", json::array({step0}),
+         json::array({with(rankUp, "counts", "1#1023|0")}), oils},
+        {"oil chances past certain",
+         json::array({step0}),
+         json::array({rankUp}),
+         {{"top", 9}, {"oils", {{{"toolsId", 1026}, {"raise", 6000}, {"lower", 5000}}}}}},
+        {"no top", json::array({step0}), json::array({rankUp}), {{"oils", json::array()}}},
+    };
+    for (const Case& c : broken) {
+        EXPECT_FALSE(mserver::StrengthenTables::fromJson(c.strengthen, c.upgrades, c.oils, error))
+            << c.what;
+    }
 }
 
 }  // namespace
