@@ -407,7 +407,7 @@ TEST_F(PackageBagTest, ToastsNeedAKnownItemAndACount) {
         apply({}, {FS::event("Get_Item_Msg", message)});
     EXPECT_TRUE(tips().empty());
     apply({}, {FS::event("Get_Item_Msg", "1#1020|3")});
-    EXPECT_EQ(tips(), (Strings{"获得强化石*3"}));
+    EXPECT_EQ(tips(), (Strings{"获得黑铁矿石*3"}));
     souls->close();
     app.step();
 
