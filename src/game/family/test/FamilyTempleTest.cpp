@@ -172,7 +172,7 @@ TEST_F(FamilyTempleTest, ALevelThreeFamilySeesThreeOpenOffersTwoToARow) {
     // Tools: icon, quality frame, the glow at gold; equipment: frame 05.
     EXPECT_EQ(frameOf(cell(1), "Tools_Sprite"), "1020.png");
     EXPECT_EQ(frameOf(cell(1), "Color_Sprite"), "02.png");
-    EXPECT_EQ(textIn(cell(1), "Name_Label"), "强化石");
+    EXPECT_EQ(textIn(cell(1), "Name_Label"), "黑铁矿石");
     EXPECT_EQ(textIn(cell(1), "Number_Label"), "5");
     EXPECT_EQ(textIn(cell(1), "Cost_Label"), "50");
     EXPECT_TRUE(cell(1)->findDeep("Tools_Sprite")->getChildren().empty());
@@ -215,7 +215,7 @@ TEST_F(FamilyTempleTest, IconsOpenTheirCardsAndCellsTheExchange) {
 
     tapNode(cell(1));
     ASSERT_TRUE(dialog());
-    EXPECT_EQ(dialogShows(dialog()), (StrList{"family_subtitle_exchange.png", "兑换", "red:强化石",
+    EXPECT_EQ(dialogShows(dialog()), (StrList{"family_subtitle_exchange.png", "兑换", "red:黑铁矿石",
                                               "需要消耗50贡献值，是否兑换"}));
     server.clearRequests();
     tapIn(dialog(), "Enter_Button");
@@ -226,7 +226,7 @@ TEST_F(FamilyTempleTest, IconsOpenTheirCardsAndCellsTheExchange) {
     EXPECT_FALSE(dialog());
     EXPECT_EQ(toasts(), StrList{"兑换成功"});
     EXPECT_EQ(textIn(content(), "Contribute_Label"), "38");
-    EXPECT_EQ(textIn(cell(1), "Name_Label"), "强化石") << "the offers stay";
+    EXPECT_EQ(textIn(cell(1), "Name_Label"), "黑铁矿石") << "the offers stay";
 
     // Goods the shop cannot name still show and can be exchanged; slots past seven lock
     // with empty texts.
@@ -280,7 +280,7 @@ TEST_F(FamilyTempleTest, ARefreshAfterAPurchaseRedrawsAndKeepsWhatIsLeft) {
     EXPECT_EQ(server.requestsOf("openFamilyShop").size(), 1u);
     shopArrives(Json::array({offer(21, "1#1021|2", 80), offer(22, "1#1015|1", 100)}));
     EXPECT_EQ(textIn(content(), "Contribute_Label"), "38");
-    EXPECT_EQ(textIn(cell(1), "Name_Label"), "保护石");
+    EXPECT_EQ(textIn(cell(1), "Name_Label"), "天工神石");
     EXPECT_FALSE(cell(3));
     EXPECT_EQ(toasts(), (StrList{"兑换成功", "刷新成功"}));
 }
