@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <pugixml.hpp>
+#include <set>
+#include <vector>
 
 #include "Expression.h"
 
@@ -123,6 +125,32 @@ bool SvgTemplate::checkDocument(const std::string& svg, int width, int height, s
         *error = "drawn at " + (w.empty() ? "?" : w) + " x " + (h.empty() ? "?" : h) +
                  ", listed as " + std::to_string(width) + " x " + std::to_string(height);
         return false;
+    }
+    // A variant picked by a parameter that names no definition draws nothing, silently:
+    // every "#id" that a use or a url() points at must be defined in the document.
+    std::set<std::string> ids, refs;
+    std::vector<pugi::xml_node> open{root};
+    while (!open.empty()) {
+        pugi::xml_node n = open.back();
+        open.pop_back();
+        for (pugi::xml_attribute a : n.attributes()) {
+            std::string name = a.name(), value = a.value();
+            if (name == "id") ids.insert(value);
+            if (name == "xlink:href" && value.starts_with("#")) refs.insert(value.substr(1));
+            for (size_t i = value.find("url(#"); i != std::string::npos;
+                 i = value.find("url(#", i + 1)) {
+                size_t end = value.find(')', i);
+                if (end != std::string::npos) refs.insert(value.substr(i + 5, end - i - 5));
+            }
+        }
+        for (pugi::xml_node c : n.children())
+            if (c.type() == pugi::node_element) open.push_back(c);
+    }
+    for (const std::string& r : refs) {
+        if (!ids.count(r)) {
+            *error = "points at #" + r + ", which the document does not define";
+            return false;
+        }
     }
     return true;
 }

@@ -20,7 +20,8 @@ public:
     // Features beyond SVG 1.1 that librsvg draws differently or not at all (feDropShadow
     // makes the text it shadows vanish); empty when the template uses none.
     static std::string newerFeature(const std::string& text);
-    // Well-formed XML with an <svg> root whose width and height are the given pixels.
+    // Well-formed XML with an <svg> root whose width and height are the given pixels, in
+    // which every "#id" that an xlink:href or a url() points at is defined.
     static bool checkDocument(const std::string& svg, int width, int height, std::string* error);
     static std::string xmlEscape(const std::string& s);
 };

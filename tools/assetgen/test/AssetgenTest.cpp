@@ -170,6 +170,14 @@ TEST(Generator, BadSourcesFailNamingTemplateAndFrame) {
              {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><rect "
               "width='{{w}}' height='{{h}}' fill='{{gold}}' opacity='0'/></svg>",
               "icon.png", "ui/fx/fx/icon.svg: icon.png: rendered empty"},
+             // A variant named by the row that the template does not define.
+             {"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+              "width='{{w}}' height='{{h}}'><defs>{{defs}}<circle id='shape-a' r='9' "
+              "fill='{{gold}}'/></defs><rect width='4' height='4' fill='url(#g)'/><use "
+              "xlink:href='#shape-{{kind}}' x='12' y='12'/></svg>",
+              "icon.png kind=b",
+              "ui/fx/fx/icon.svg: icon.png: points at #shape-b, which the document does not "
+              "define"},
              {"<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><filter "
               "id='f'><feDropShadow/></filter></svg>",
               "icon.png", "ui/fx/fx/icon.svg: icon.png: uses feDropShadow"},
