@@ -1,5 +1,7 @@
 // The art check: every frame that art pack I owes is drawn from a source, at the size its
-// list gives, and a name that two atlases loaded together both hold is drawn once.
+// list gives, and a name that two atlases loaded together both hold is drawn once. Every
+// other listed frame is drawn or named in owed.list, and every id of res/config that names
+// an icon has one.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -43,6 +45,32 @@ std::string readFile(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// "<owner> <name>" lines; # starts a comment.
+std::vector<std::pair<std::string, std::string>> readPairs(const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream list(readFile(file));
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream w(line);
+        std::string owner, name;
+        if (line.empty() || line[0] == '#' || !(w >> owner >> name)) continue;
+        out.emplace_back(owner, name);
+    }
+    return out;
+}
+
+// The rows of a res/config table.
+std::vector<Json> configRows(const char* table) {
+    Json t = Json::parse(readFile(sourceRoot() / "res/config" / table), nullptr, false);
+    std::vector<Json> out;
+    for (const Json& row : t)
+        if (row.is_object()) out.push_back(row);
+    return out;
+}
+
+int intField(const Json& row, const char* key) {
+    return row.contains(key) && row[key].is_number_integer() ? row[key].get<int>() : -1;
+}
+
 // Atlases the client holds at the same time: the loading scene's, and those of the login
 // road with the toast and announcement atlases it keeps.
 std::vector<std::string> loadedTogether() {
@@ -60,13 +88,8 @@ protected:
         lists = FrameLists::load(sourceRoot() / "res/atlas", &errors);
         catalog = ArtCatalog::load(sourceRoot() / "tools/assetgen/art", &errors);
         for (const std::string& e : errors) ADD_FAILURE() << e;
-        std::istringstream list(readFile(sourceRoot() / "tools/assetgen/art/first-wave.list"));
-        for (std::string line; std::getline(list, line);) {
-            std::istringstream w(line);
-            std::string owner, name;
-            if (line.empty() || line[0] == '#' || !(w >> owner >> name)) continue;
-            firstWave.emplace_back(owner, name);
-        }
+        firstWave = readPairs(sourceRoot() / "tools/assetgen/art/first-wave.list");
+        owed = readPairs(sourceRoot() / "tools/assetgen/art/owed.list");
     }
 
     const ListedFrame* listed(const std::string& atlas, const std::string& name) const {
@@ -79,16 +102,17 @@ protected:
 
     FrameLists lists;
     ArtCatalog catalog;
-    std::vector<std::pair<std::string, std::string>> firstWave;
+    std::vector<std::pair<std::string, std::string>> firstWave, owed;
 };
 
 TEST_F(ArtCoverage, EveryFrameOfTheFirstWaveHasArt) {
     ASSERT_GT(firstWave.size(), 400u);
     std::vector<std::string> missing, gone;
     for (const auto& [owner, name] : firstWave) {
+        const std::string& path = name;  // clang 14 lambdas cannot capture a binding
         bool inLists = owner == "files"
                            ? std::any_of(lists.files.begin(), lists.files.end(),
-                                         [&](const ListedFile& f) { return f.words[1] == name; })
+                                         [&](const ListedFile& f) { return f.words[1] == path; })
                            : listed(owner, name) != nullptr;
         if (!inLists) gone.push_back(owner + " " + name);
         bool drawn = owner == "files" ? catalog.file(name) : catalog.frame(owner, name);
@@ -115,8 +139,10 @@ TEST_F(ArtCoverage, DrawnFramesHaveTheirListedSize) {
             const ListedFrame* f = listed(atlas, name);
             ASSERT_TRUE(f) << art.origin << " draws " << name << ", which " << atlas
                            << " does not list";
-            auto def = std::find_if(plist->frames.begin(), plist->frames.end(),
-                                    [&](const engine::AtlasFrameDef& d) { return d.name == name; });
+            const std::string& frame = name;  // clang 14 lambdas cannot capture a binding
+            auto def =
+                std::find_if(plist->frames.begin(), plist->frames.end(),
+                             [&](const engine::AtlasFrameDef& d) { return d.name == frame; });
             ASSERT_NE(def, plist->frames.end()) << atlas << " " << name;
             EXPECT_EQ(def->rect.size.width, f->width) << atlas << " " << name;
             EXPECT_EQ(def->rect.size.height, f->height) << atlas << " " << name;
@@ -254,12 +280,10 @@ TEST_F(ArtCoverage, NamesTheClientAsksForAreListedOrLeftToTheSecondPack) {
         ++layouts;
     }
     EXPECT_GT(layouts, 20u);
-    auto ids = [&](const char* table, const char* key) {
+    auto ids = [](const char* table, const char* key) {
         std::vector<int> out;
-        Json t = Json::parse(readFile(sourceRoot() / "res/config" / table), nullptr, false);
-        for (const Json& row : t)
-            if (row.is_object() && row.contains(key) && row[key].is_number_integer())
-                out.push_back(row[key].get<int>());
+        for (const Json& row : configRows(table))
+            if (int v = intField(row, key); v >= 0) out.push_back(v);
         return out;
     };
     char name[64];
@@ -291,6 +315,105 @@ TEST_F(ArtCoverage, NamesTheClientAsksForAreListedOrLeftToTheSecondPack) {
     size_t later = 0;
     for (const std::string& n : asked) later += !firstWaveNames.count(n);
     std::printf("art: %zu names asked for, %zu of them left to art pack II\n", asked.size(), later);
+}
+
+// A frame of the lists is drawn or owed; an owed frame is still listed and still a box, so
+// it leaves the list when its art lands.
+TEST_F(ArtCoverage, EveryListedFrameIsDrawnOrOwed) {
+    std::set<std::pair<std::string, std::string>> owedSet(owed.begin(), owed.end());
+    std::string unowed;
+    size_t count = 0;
+    for (const auto& [atlas, frames] : lists.atlases) {
+        for (const ListedFrame& f : frames) {
+            if (catalog.frame(atlas, f.name) || owedSet.count({atlas, f.name})) continue;
+            unowed += "\n" + atlas + " " + f.name;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 0u) << count
+                         << " listed frames are boxes but not in tools/assetgen/art/owed.list:"
+                         << unowed;
+    for (const auto& [atlas, name] : owed) {
+        EXPECT_TRUE(listed(atlas, name)) << "owed but no longer listed: " << atlas << " " << name;
+        EXPECT_FALSE(catalog.frame(atlas, name))
+            << "drawn now, take it off owed.list: " << atlas << " " << name;
+    }
+}
+
+// Every id of res/config that picks an icon finds one drawn: equipment by its id mod 1000,
+// tools, the award specials and souls by id, skills by their icon id.
+TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
+    struct Family {
+        const char* table;
+        const char* key;
+        const char* atlas;
+        int modulo;
+    };
+    std::vector<std::string> missing;
+    for (const Family& f : {Family{"equipment.json", "id", "ui/other/equipImage", 1000},
+                            Family{"tools.json", "id", "ui/other/toolsImage", 0},
+                            Family{"dict_soul.json", "id", "ui/package/soul/soulIcon", 0},
+                            Family{"skill.json", "iconId", "ui/other/skillImage", 0}}) {
+        std::vector<Json> rows = configRows(f.table);
+        EXPECT_GT(rows.size(), 5u) << f.table;
+        for (const Json& row : rows) {
+            int id = intField(row, f.key);
+            std::string name = std::to_string(f.modulo ? id % f.modulo : id) + ".png";
+            if (!catalog.frame(f.atlas, name))
+                missing.push_back(std::string(f.table) + " " + f.key + " " + std::to_string(id) +
+                                  ": no " + name + " drawn in " + f.atlas);
+        }
+    }
+    for (int special : {mora::ItemId::Gem, mora::ItemId::Gold, mora::ItemId::ArtifactPoints}) {
+        std::string name = std::to_string(special) + ".png";
+        if (!catalog.frame("ui/other/toolsImage", name))
+            missing.push_back("award special " + std::to_string(special) + ": no " + name);
+    }
+    for (const std::string& m : missing) ADD_FAILURE() << m;
+}
+
+// The mod-1000 rule lets the ranks of one piece share an icon; two templates of another
+// region or class may not, and the icon's own region and class are the pieces'. Pieces of one
+// region and class but another level band get icons that differ.
+TEST_F(ArtCoverage, EquipmentIconsMatchTheirTemplates) {
+    struct Piece {
+        int id, region, occupation, level;
+        bool set;  // quality 3 and up: the sets, drawn with a halo
+    };
+    std::map<std::string, std::vector<Piece>> byName;
+    for (const Json& row : configRows("equipment.json")) {
+        int id = intField(row, "id");
+        byName[std::to_string(id % 1000) + ".png"].push_back(
+            {id, intField(row, "region"), intField(row, "occupation"), intField(row, "level"),
+             intField(row, "quality") >= 3});
+    }
+    ASSERT_FALSE(byName.empty());
+    // Per region and class, the look (metal, gem, aura) each band's icon has.
+    std::map<std::string, std::map<std::string, std::string>> looks;
+    for (const auto& [name, pieces] : byName) {
+        const Piece& first = pieces.front();
+        for (const Piece& p : pieces) {
+            EXPECT_TRUE(p.region == first.region && p.occupation == first.occupation)
+                << p.id << " and " << first.id << " share " << name << " but are region "
+                << p.region << " class " << p.occupation << " and region " << first.region
+                << " class " << first.occupation;
+        }
+        const ArtInstance* art = catalog.frame("ui/other/equipImage", name);
+        if (!art) continue;  // reported by ConfigIdsHaveIcons
+        auto param = [art](const char* key) {
+            auto it = art->params.find(key);
+            return it == art->params.end() ? std::string("?") : it->second;
+        };
+        EXPECT_EQ(param("region"), std::to_string(first.region)) << name << " (" << first.id << ")";
+        EXPECT_EQ(param("class"), std::to_string(first.occupation))
+            << name << " (" << first.id << ")";
+        std::string band = std::to_string(first.level) + (first.set ? " set" : "");
+        std::string look = param("metal") + " " + param("gem") + " " + param("aura");
+        auto [it, fresh] = looks[param("region") + "-" + param("class")].emplace(look, band);
+        EXPECT_TRUE(fresh || it->second == band)
+            << name << " (level " << band << ") looks like the level " << it->second
+            << " icon of its kind: " << look;
+    }
 }
 
 }  // namespace
