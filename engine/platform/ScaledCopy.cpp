@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/PixelMath.h"
+
 namespace engine {
 
 ScaledCopy::ScaledCopy(const uint32_t* src, int srcPitch, int srcW, int srcH, int width, int height)
@@ -73,15 +75,6 @@ void ScaledCopy::drawOnto(uint32_t* target, int pitch, int x, int y, const Pixel
         }
     }
 }
-
-namespace {
-
-// x / 255 for 0 <= x <= 255 * 255, without a division.
-inline uint32_t div255(uint32_t x) {
-    return (x + 1 + (x >> 8)) >> 8;
-}
-
-}  // namespace
 
 void ScaledCopy::over(const uint32_t* s, uint32_t* d, int n) {
     // The "over" below without branches, so the compiler can do several pixels at once; at

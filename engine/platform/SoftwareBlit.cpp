@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/platform/PixelMath.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -9,11 +11,6 @@
 namespace engine {
 
 namespace {
-
-// x / 255 for 0 <= x <= 255 * 255, without a division.
-inline uint32_t div255(uint32_t x) {
-    return (x + 1 + (x >> 8)) >> 8;
-}
 
 inline uint32_t blendPixel(uint32_t sp, uint32_t dp) {
     const uint32_t a = sp >> 24, keep = 255 - a;
@@ -61,8 +58,8 @@ void SoftwareBlit::copy(const uint32_t* src, int srcPitch, uint32_t* target, int
     }
 }
 
-void SoftwareBlit::fill(uint32_t* target, int pitch, const PixelRect& rect,
-                        const PixelRect& clip, Color4B color) {
+void SoftwareBlit::fill(uint32_t* target, int pitch, const PixelRect& rect, const PixelRect& clip,
+                        Color4B color) {
     const PixelRect area = rect.intersect(clip);
     if (area.empty()) return;
     uint32_t* d = target + size_t(area.y) * size_t(pitch) + size_t(area.x);
@@ -92,12 +89,12 @@ void SoftwareBlit::blendRow(const uint32_t* s, uint32_t* d, int n) {
         const __m128i s255 = _mm_or_si128(sp, full);  // alpha mixes as if the source had 255
         const __m128i low = _mm_add_epi16(
             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s255, zero), aLow), 8),
-            _mm_srli_epi16(
-                _mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), _mm_sub_epi16(max, aLow)), 8));
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), _mm_sub_epi16(max, aLow)),
+                           8));
         const __m128i high = _mm_add_epi16(
             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s255, zero), aHigh), 8),
-            _mm_srli_epi16(
-                _mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), _mm_sub_epi16(max, aHigh)), 8));
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), _mm_sub_epi16(max, aHigh)),
+                           8));
         __m128i mixed = _mm_packus_epi16(low, high);
         mixed = select(covered, sp, mixed);
         mixed = select(empty, dp, mixed);
@@ -116,8 +113,8 @@ void SoftwareBlit::fillRow(uint32_t* d, int n, Color4B color) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i keepLanes = _mm_set1_epi16(short(keep));
     // One pixel's channels in memory order (blue first), twice.
-    const __m128i added =
-        _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g), short(b));
+    const __m128i added = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
+                                        short(g), short(b));
     for (; i + 4 <= n; i += 4) {
         const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i low =
