@@ -274,6 +274,31 @@ void TranscodingSend::getFinishAwardState() {
     send("getFinishAwardState", Json::object());
 }
 
+void TranscodingSend::getActivityAwardstate(int activityId) {
+    send("getActivityAwardstate", {{"activityId", activityId}});
+}
+void TranscodingSend::getActivityAward(int activityId, int awardId) {
+    send("getActivityAward", {{"activityId", activityId}, {"awardId", awardId}});
+}
+void TranscodingSend::buyGrowGem() {
+    send("buyGrowGem", Json::object());
+}
+void TranscodingSend::getMonthCardAwardState() {
+    send("getMonthCardAwardState", Json::object());
+}
+void TranscodingSend::getMonthCardAward(int cardType) {
+    send("getMonthCardAward", {{"cardType", cardType}});
+}
+void TranscodingSend::getLuckAward() {
+    send("getLuckAward", Json::object());
+}
+void TranscodingSend::getStartActivityAward(int taskId, int itemId) {
+    send("getStartActivityAward", {{"id", taskId}, {"itemId", itemId}});
+}
+void TranscodingSend::getOpenActAward(int awardId, int itemId) {
+    send("getOpenActAward", {{"id", awardId}, {"itemId", itemId}});
+}
+
 void TranscodingSend::getAwardCdk(const std::string& code) {
     send("getAwardCdk", {{"code", code}});
 }

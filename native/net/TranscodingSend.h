@@ -125,6 +125,18 @@ public:
     void getOpenActData();
     void getFinishAwardState();
 
+    // Activities, the lottery and the server-opening events.
+    void getActivityAwardstate(int activityId);
+    void getActivityAward(int activityId, int awardId);
+    void buyGrowGem();
+    void getMonthCardAwardState();
+    // cardType 250 or 500.
+    void getMonthCardAward(int cardType);
+    void getLuckAward();
+    // itemId: the chosen equipment's template id, 0 for the whole award list.
+    void getStartActivityAward(int taskId, int itemId);
+    void getOpenActAward(int awardId, int itemId);
+
     // Settings: a gift code, as typed.
     void getAwardCdk(const std::string& code);
 

@@ -254,4 +254,32 @@ const std::vector<HelpConfig*>& ConfigTables::helpPlaces() {
     return helpPlaces_;
 }
 
+const std::vector<engine::RefPtr<ActivityItem>>& ConfigTables::activityAwards() {
+    if (!activityAwards_) activityAwards_ = readRecords<ActivityItem>("activity_award");
+    return *activityAwards_;
+}
+
+const std::vector<ConfigTables::LotteryRow>& ConfigTables::lottery() {
+    if (!lottery_) {
+        lottery_ = readRows<LotteryRow>("lottery", [](const Json& r) -> std::optional<LotteryRow> {
+            LotteryRow row;
+            if (!r.is_object() || !JsonRead::field(r, "id", row.id) ||
+                !JsonRead::field(r, "award", row.award)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+    }
+    return *lottery_;
+}
+
+const std::vector<engine::RefPtr<OpenActItem>>& ConfigTables::openActs() {
+    if (!openActs_) openActs_ = readRecords<OpenActItem>("open_activity");
+    return *openActs_;
+}
+
+SevenDayItem* ConfigTables::sevenDayById(int taskId) {
+    return byId(sevenDays_, "seven_day", &SevenDayItem::getID, taskId);
+}
+
 }  // namespace mora

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "native/activity/ActivityItem.h"
+#include "native/activity/OpenActItem.h"
+#include "native/activity/SevenDayItem.h"
 #include "native/equip/EquipItem.h"
 #include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
@@ -34,13 +37,18 @@ public:
     // One spirit level of res/config/equip_swallow.json.
     struct SwallowRow {
         int level = 0;
-        int needExp = 0;   // to leave the level; 0 at the top
-        int totalExp = 0;  // what a piece of the level is worth fed
+        int needExp = 0;                 // to leave the level; 0 at the top
+        int totalExp = 0;                // what a piece of the level is worth fed
         std::vector<std::string> attrs;  // the bonus text by RegionType 1-7
     };
     struct PkMapRow {
         int id = 0;
         std::string name;
+    };
+    // One slot of the lottery wheel (res/config/lottery.json), in slot order.
+    struct LotteryRow {
+        int id = 0;
+        std::string award;
     };
 
     // The rows of res/config/<name>.json as JSON (an array), or nullopt when the file is
@@ -72,6 +80,12 @@ public:
     const std::vector<HelpConfig*>& helpPlaces();
     // nullptr for a level the table lacks.
     const SwallowRow* swallowByLevel(int level);
+    // The activity tables, in table order.
+    const std::vector<engine::RefPtr<ActivityItem>>& activityAwards();
+    const std::vector<LotteryRow>& lottery();
+    const std::vector<engine::RefPtr<OpenActItem>>& openActs();
+    // The seven-day tasks without states; the first row of an id wins.
+    SevenDayItem* sevenDayById(int taskId);
 
 private:
     template <class Row, class Parse>
@@ -103,6 +117,10 @@ private:
     std::map<int, HelpConfig*> helpTags_;
     std::vector<HelpConfig*> helpPlaces_;
     std::optional<std::map<int, SwallowRow>> swallow_;
+    std::optional<std::vector<engine::RefPtr<ActivityItem>>> activityAwards_;
+    std::optional<std::vector<LotteryRow>> lottery_;
+    std::optional<std::vector<engine::RefPtr<OpenActItem>>> openActs_;
+    std::optional<std::map<int, engine::RefPtr<SevenDayItem>>> sevenDays_;
 };
 
 }  // namespace mora

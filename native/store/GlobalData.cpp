@@ -337,4 +337,37 @@ HelpConfig* GlobalData::getHelpTotalConfig(int index) const {
                : nullptr;
 }
 
+int GlobalData::getLotteryItemId(int index) const {
+    const auto& rows = config_.lottery();
+    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].id
+                                                               : 0;
+}
+
+std::string GlobalData::getLotteryItemAward(int index) const {
+    const auto& rows = config_.lottery();
+    return index >= 0 && index < static_cast<int>(rows.size())
+               ? rows[static_cast<size_t>(index)].award
+               : std::string();
+}
+
+int GlobalData::getAwardState(int awardId) const {
+    auto it = awardStates_.find(awardId);
+    return it == awardStates_.end() ? -1 : it->second;
+}
+
+int GlobalData::getActivityStartTime(int activityId) const {
+    auto it = activityWindows_.find(activityId);
+    return it == activityWindows_.end() ? 0 : it->second.start;
+}
+
+int GlobalData::getActivityEndTime(int activityId) const {
+    auto it = activityWindows_.find(activityId);
+    return it == activityWindows_.end() ? 0 : it->second.end;
+}
+
+bool GlobalData::getActivityIsNewById(int activityId) const {
+    auto it = activityWindows_.find(activityId);
+    return it != activityWindows_.end() && it->second.isNew;
+}
+
 }  // namespace mora

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "native/activity/MonthCardItem.h"
+#include "native/activity/OpenActRankItem.h"
+#include "native/activity/OpenActStatuItem.h"
 #include "native/arena/GladiatorData.h"
 #include "native/battle/BattleRecord.h"
 #include "native/battle/OfflineData.h"
@@ -296,6 +299,44 @@ public:
     // The topic at a place from 0; nullptr outside or where none stands.
     HelpConfig* getHelpTotalConfig(int index) const;
 
+    // --- Activities ---
+    // The tables, in table order.
+    int getActivityXmlSize() const { return static_cast<int>(config_.activityAwards().size()); }
+    ActivityItem* getActivityItem(int index) const { return at(config_.activityAwards(), index); }
+    int getLotteryXmlSize() const { return static_cast<int>(config_.lottery().size()); }
+    // 0 and "" outside the table.
+    int getLotteryItemId(int index) const;
+    std::string getLotteryItemAward(int index) const;
+    int getOpenActXmlSize() const { return static_cast<int>(config_.openActs().size()); }
+    OpenActItem* getOpenActItem(int index) const { return at(config_.openActs(), index); }
+    // The seven-day tasks of the last "Get_Start_State", with their states; none before.
+    int getSevenDayXmlSize() const { return static_cast<int>(sevenDays_.size()); }
+    SevenDayItem* getSevenDayItem(int index) const { return at(sevenDays_, index); }
+    // 0 the card of 250, 1 the card of 500; nullptr before their states came.
+    MonthCardItem* getMonthCardItem(int index) const { return at(monthCards_, index); }
+    int getOpenActLevelListSize() const { return static_cast<int>(openActLevels_.size()); }
+    OpenActRankItem* getOpenActLevelList(int index) const { return at(openActLevels_, index); }
+    int getOpenActRankListSize() const { return static_cast<int>(openActRanks_.size()); }
+    OpenActRankItem* getOpenActRankList(int index) const { return at(openActRanks_, index); }
+    int getOpenActStatuListSize() const { return static_cast<int>(openActStatus_.size()); }
+    OpenActStatuItem* getOpenActStatuList(int index) const { return at(openActStatus_, index); }
+    int getOpenActRechargeDay() const { return openActRechargeDay_; }
+    int getOpenActRechargeAmount() const { return openActRechargeAmount_; }
+    int getOpenActConsumeAmount() const { return openActConsumeAmount_; }
+    // -1 (not reached) for an award the last answer did not name.
+    int getAwardState(int awardId) const;
+    // Kept for the native layer's own use; nothing reads it back.
+    void setAwardUpdateId(int activityId) { awardUpdateId_ = activityId; }
+    int getLotteryFreeNum() const { return lotteryFreeNum_; }
+    int getLotteryFreeTime() const { return lotteryFreeTime_; }
+    int getLotteryId() const { return lotteryId_; }
+    // Server epoch seconds; 0 for an activity without a window (or none the server named).
+    int getActivityStartTime(int activityId) const;
+    int getActivityEndTime(int activityId) const;
+    bool getActivityIsNewById(int activityId) const;
+    int getTotalCharge() const { return role_->getTotalCharge(); }
+    int getTotalCost() const { return role_->getTotalCost(); }
+
     ConfigTables& config() const { return config_; }
 
 private:
@@ -390,6 +431,27 @@ private:
     engine::RefPtr<FamilyCard> familyCard_;
     engine::RefPtr<RoleGuardInfo> roleGuard_;
     int familyContribute_ = 0;
+
+    friend class ActivityChanges;
+    struct ActivityWindow {
+        int start = 0;
+        int end = 0;
+        bool isNew = false;
+    };
+    std::vector<engine::RefPtr<SevenDayItem>> sevenDays_;
+    std::vector<engine::RefPtr<MonthCardItem>> monthCards_;
+    std::vector<engine::RefPtr<OpenActRankItem>> openActLevels_;
+    std::vector<engine::RefPtr<OpenActRankItem>> openActRanks_;
+    std::vector<engine::RefPtr<OpenActStatuItem>> openActStatus_;
+    int openActRechargeDay_ = 0;
+    int openActRechargeAmount_ = 0;
+    int openActConsumeAmount_ = 0;
+    std::map<int, int> awardStates_;
+    int awardUpdateId_ = 0;
+    int lotteryFreeNum_ = 0;
+    int lotteryFreeTime_ = 0;
+    int lotteryId_ = 0;
+    std::map<int, ActivityWindow> activityWindows_;
 };
 
 }  // namespace mora

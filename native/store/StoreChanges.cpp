@@ -1,5 +1,6 @@
 #include "native/store/StoreChanges.h"
 
+#include "native/activity/ActivityChanges.h"
 #include "native/arena/ArenaChanges.h"
 #include "native/battle/BattleChanges.h"
 #include "native/chat/ChatChanges.h"
@@ -34,6 +35,7 @@ const ChangeReaderTable& readers() {
         ShopChanges::addReaders(t);
         FamilyChanges::addReaders(t);
         TripodChanges::addReaders(t);
+        ActivityChanges::addReaders(t);
         return t;
     }();
     return table;
