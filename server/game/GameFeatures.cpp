@@ -1,5 +1,6 @@
 #include "server/game/GameFeatures.h"
 
+#include "server/game/activity/ActivityFeature.h"
 #include "server/game/chat/ChatFeature.h"
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
@@ -38,6 +39,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<CheckInFeature>(context);
     add<NewcomerGiftFeature>(context);
     add<StrengthenFeature>(context);
+    add<ActivityFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -131,6 +131,18 @@ constexpr int eREC_FamilyOfferLocked = 3121;
 constexpr int eREC_FamilyNoContribution = 3122;
 constexpr int eREC_FamilyGemClaimed = 3123;
 constexpr int eREC_FamilyNoCard = 3124;
+// The server-opening events: no seven-day task or opening award of that id; claimed by the
+// role already; its condition not met (the role's level, power, VIP level or bosses, the
+// opening figures); no place of the task left; an item id that is not 0 for a whole list or
+// not an equipment entry of the list; a ranking award before the two-day window has run
+// out; a ranking award of a place the role does not hold.
+constexpr int eREC_OpeningUnknown = 3200;
+constexpr int eREC_OpeningClaimed = 3201;
+constexpr int eREC_OpeningNotReached = 3202;
+constexpr int eREC_OpeningNoPlace = 3203;
+constexpr int eREC_OpeningBadChoice = 3204;
+constexpr int eREC_OpeningRankNotOver = 3205;
+constexpr int eREC_OpeningNotHolder = 3206;
 // The check-in (package 105): the slot of the service's hour is not later than today's last
 // check-in; "cishu" is not the next check-in of the day. The newcomer gift (package 110):
 // "id" is not the next tier; the tier's wait has not passed.

@@ -129,6 +129,27 @@ ALTER TABLE family_members ADD COLUMN card_family_day INTEGER NOT NULL DEFAULT -
 ALTER TABLE family_members ADD COLUMN card_own_day INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE families ADD COLUMN card_day INTEGER NOT NULL DEFAULT -1;
 )sql",
+    // The server-opening events: the places of each seven-day task taken on a game server,
+    // and the holders of its level and arena rankings, frozen once when the two-day window
+    // has run out (a server whose holders were frozen has its row in opening_frozen, even
+    // when it had no role to hold a place).
+    R"sql(
+CREATE TABLE opening_places(
+  server_id INTEGER NOT NULL,
+  task_id INTEGER NOT NULL,
+  taken INTEGER NOT NULL,
+  PRIMARY KEY(server_id, task_id));
+CREATE TABLE opening_frozen(
+  server_id INTEGER PRIMARY KEY,
+  frozen_at INTEGER NOT NULL);
+CREATE TABLE opening_holders(
+  server_id INTEGER NOT NULL,
+  board INTEGER NOT NULL,
+  place INTEGER NOT NULL,
+  role_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  PRIMARY KEY(server_id, board, place));
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

@@ -142,7 +142,8 @@ void FamilyFeature::createFamily(const ConnectionPtr& connection, const Request&
     int refusal = newcomerRefusal(role);
     if (!refusal && !TextRules::familyName(*name)) refusal = eREC_FamilyNameInvalid;
     if (!refusal && families_.nameTaken(role.serverId, *name)) refusal = eREC_FamilyNameTaken;
-    if (!refusal && !Wallet::spendGems(record, tables_->foundGems())) refusal = eREC_NotEnoughGem;
+    if (!refusal && !Wallet::spendGems(record, tables_->foundGems(), Wallet::now(ctx_)))
+        refusal = eREC_NotEnoughGem;
     Answer answer(request.seq);
     if (refusal) {
         reply(connection, answer.error(refusal));

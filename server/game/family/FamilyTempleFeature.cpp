@@ -109,7 +109,7 @@ void FamilyTempleFeature::refreshFamilyShop(const ConnectionPtr& connection,
     json record = StoredJson::object(role.record);
     json state = StoredJson::object(role.state);
     Answer answer(request.seq);
-    if (!Wallet::spendGems(record, shop_->refreshGems())) {
+    if (!Wallet::spendGems(record, shop_->refreshGems(), Wallet::now(ctx_))) {
         reply(connection, answer.error(eREC_NotEnoughGem));
         return;
     }

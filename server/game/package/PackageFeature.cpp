@@ -62,11 +62,12 @@ void PackageFeature::expand(const ConnectionPtr& connection, const Request& requ
                             const char* field, const char* bagEvent) {
     Sheet sheet;
     Answer answer(request.seq);
-    const int code = changeRole(*connection, sheet, true, [field](json& record, json&) {
+    const Wallet::When when = Wallet::now(ctx_);
+    const int code = changeRole(*connection, sheet, true, [field, when](json& record, json&) {
         const int64_t capacity = StoredJson::integer(record, field);
         auto price = expansionPrice(capacity);
         if (!price) return eREC_EquipmentBagCouldNotExpand;
-        if (!Wallet::spendGems(record, *price)) return eREC_NotEnoughGem;
+        if (!Wallet::spendGems(record, *price, when)) return eREC_NotEnoughGem;
         record[field] = std::min(capacity + kPlacesAdded, kMaxCapacity);
         return 0;
     });

@@ -1,5 +1,6 @@
 #include "server/game/role/Wallet.h"
 
+#include "server/game/GameContext.h"
 #include "server/game/StoredJson.h"
 
 namespace mserver {
@@ -12,11 +13,18 @@ std::optional<int64_t> Wallet::cost(int64_t unitPrice, int64_t count) {
     return total;
 }
 
-bool Wallet::spendGems(nlohmann::json& record, int64_t amount) {
+bool Wallet::spendGems(nlohmann::json& record, int64_t amount, const When& when) {
     const int64_t held = StoredJson::integer(record, "gem");
     if (amount < 0 || held < amount) return false;
     record["gem"] = held - amount;
+    // Spent gems were held gems, so the total stays within what a role ever held.
+    record["totalCost"] = StoredJson::integer(record, "totalCost") + amount;
+    OpeningFigures::addSpent(record, amount, when);
     return true;
+}
+
+Wallet::When Wallet::now(const GameContext& context) {
+    return When{context.clock(), context.info.openedAt};
 }
 
 }  // namespace mserver

@@ -22,7 +22,7 @@ void MallFeature::openShop(const ConnectionPtr& connection, const Request& reque
 void MallFeature::buyItem(const ConnectionPtr& connection, const Request& request) {
     RoleRow role = requireRole(*connection);
     Answer answer(request.seq);
-    if (MallRules(ctx_.config, ctx_.battle.daily).buyItem(request, role, ctx_.clock(), answer))
+    if (MallRules(ctx_.config, ctx_.battle.daily).buyItem(request, role, Wallet::now(ctx_), answer))
         ctx_.storage.saveRole(role);
     reply(connection, answer);
 }

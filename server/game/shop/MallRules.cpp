@@ -60,7 +60,9 @@ void MallRules::openShop(const RoleRow& role, int64_t now, Answer& answer) const
     answer.event("Open_Shop");
 }
 
-bool MallRules::buyItem(const Request& request, RoleRow& role, int64_t now, Answer& answer) const {
+bool MallRules::buyItem(const Request& request, RoleRow& role, const Wallet::When& when,
+                        Answer& answer) const {
+    const int64_t now = when.now;
     ArgReader args(request.args);
     auto id = args.integer("mallItemId", INT32_MIN, INT32_MAX);
     auto count = args.integer("count", INT32_MIN, INT32_MAX);
@@ -85,7 +87,7 @@ bool MallRules::buyItem(const Request& request, RoleRow& role, int64_t now, Answ
         return false;
     }
     auto cost = Wallet::cost(offer->price, *count);
-    if (!cost || !Wallet::spendGems(record, *cost)) {
+    if (!cost || !Wallet::spendGems(record, *cost, when)) {
         answer.error(eREC_NotEnoughGem);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "server/game/role/Wallet.h"
 #include "server/net/Answer.h"
 #include "server/net/Request.h"
 #include "server/storage/Storage.h"
@@ -25,7 +26,8 @@ public:
     nlohmann::json purchasesLeft(const nlohmann::json& state, int64_t now) const;
     void openShop(const RoleRow& role, int64_t now, Answer& answer) const;
     // Fills the answer; true when the role changed and must be saved.
-    bool buyItem(const Request& request, RoleRow& role, int64_t now, Answer& answer) const;
+    bool buyItem(const Request& request, RoleRow& role, const Wallet::When& when,
+                 Answer& answer) const;
 
 private:
     const GameConfig& config_;

@@ -154,7 +154,8 @@ void TripodFeature::setEquipSmeltingUp(const ConnectionPtr& connection, const Re
     TripodRules rules(*tables_, ctx_.config.equipment(), random_);
     answerPiece(connection, request, *serverId, "Smelting_Up", false,
                 [&](json& record, json& state) {
-                    return rules.refine(record, state, *serverId, static_cast<int>(*tier));
+                    return rules.refine(record, state, *serverId, static_cast<int>(*tier),
+                                        Wallet::now(ctx_));
                 });
 }
 

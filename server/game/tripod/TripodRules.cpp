@@ -175,7 +175,8 @@ int TripodRules::reroll(json& record, json& state, int64_t serverId) const {
     return 0;
 }
 
-int TripodRules::refine(json& record, json& state, int64_t serverId, int tier) const {
+int TripodRules::refine(json& record, json& state, int64_t serverId, int tier,
+                        const Wallet::When& when) const {
     const auto* row = tripod_.tier(tier);
     if (!row) return eREC_InvalidParameter;
     json* piece = held(state, serverId);
@@ -186,7 +187,7 @@ int TripodRules::refine(json& record, json& state, int64_t serverId, int tier) c
     if (tier <= kGoldTiers) {
         if (intOf(record, "gold") < row->cost) return eREC_NotEnoughGold;
         RoleProgress::addCount(record, "gold", -row->cost);
-    } else if (!Wallet::spendGems(record, row->cost)) {
+    } else if (!Wallet::spendGems(record, row->cost, when)) {
         return eREC_NotEnoughGem;
     }
     const int64_t roll = random_.between(row->minValue, row->maxValue);

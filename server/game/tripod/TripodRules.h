@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/game/role/Wallet.h"
 #include "server/game/tripod/TripodTables.h"
 
 namespace mserver {
@@ -47,7 +48,9 @@ public:
     // Refines tier 1-5 of a bag or worn piece: the tier before is refined, this one is not
     // perfect, its cost is paid (gold for tiers 1-3, gems for 4 and 5); the roll in
     // [min, max] is kept when it is higher.
-    int refine(nlohmann::json& record, nlohmann::json& state, int64_t serverId, int tier) const;
+    // Gems are paid at `when`.
+    int refine(nlohmann::json& record, nlohmann::json& state, int64_t serverId, int tier,
+               const Wallet::When& when) const;
     // A worn artifact below spirit level 10 absorbs distinct unlocked bag artifacts (four
     // slots, -1 empty, at least one) for total x 20000 gold.
     int swallow(nlohmann::json& record, nlohmann::json& state, const std::vector<int64_t>& feeds,

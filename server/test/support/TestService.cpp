@@ -65,6 +65,11 @@ void TestService::editRole(
         edit(record, state);
         row->record = record.dump();
         row->state = state.dump();
+        // The boards read the columns, which play keeps in step with the record.
+        if (record.contains("level") && record["level"].is_number_integer())
+            row->level = record["level"].get<int64_t>();
+        if (record.contains("power") && record["power"].is_number_integer())
+            row->power = record["power"].get<int64_t>();
         storage.saveRole(*row);
     });
 }

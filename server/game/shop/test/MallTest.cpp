@@ -75,7 +75,8 @@ protected:
         request.seq = 3;
         request.args = args;
         Answer answer(request.seq);
-        changed = rules().buyItem(request, row, now, answer);
+        // On a game server opened long before: no opening spending.
+        changed = rules().buyItem(request, row, mserver::Wallet::When{now, 0}, answer);
         return json::parse(answer.toLine());
     }
     json buy(RoleRow& row, int id, int count, int64_t now = kNow) const {
@@ -117,7 +118,8 @@ TEST_F(MallRulesTest, APurchaseSpendsGemsCreditsTheStackAndCountsDown) {
     EXPECT_EQ(TestClient::change(answer, "toolsMerge"),
               json::array({{{"toolsId", 1020}, {"quantity", 5}}}));
     EXPECT_EQ(TestClient::change(answer, "hadBuy"), leftRows(2, 10));
-    EXPECT_EQ(json::parse(row.record), json({{"gem", 70}, {"gold", 7}}));
+    // The spend counts in the role's total too.
+    EXPECT_EQ(json::parse(row.record), json({{"gem", 70}, {"gold", 7}, {"totalCost", 30}}));
     EXPECT_EQ(left(row), leftRows(2, 10));
 
     // The last two, onto a stack the role did not have yet.
@@ -187,15 +189,16 @@ TEST(Wallet, PricesInSixtyFourBitsAndPaysOnlyWhatIsHeld) {
     EXPECT_EQ(mserver::Wallet::cost(-1, 2), std::nullopt);
     EXPECT_EQ(mserver::Wallet::cost(5, -2), std::nullopt);
 
+    const mserver::Wallet::When late{100 * 86400, 0};
     json record = {{"gem", 30}};
-    EXPECT_FALSE(mserver::Wallet::spendGems(record, 31));
-    EXPECT_FALSE(mserver::Wallet::spendGems(record, -1));
+    EXPECT_FALSE(mserver::Wallet::spendGems(record, 31, late));
+    EXPECT_FALSE(mserver::Wallet::spendGems(record, -1, late));
     EXPECT_EQ(record["gem"], 30);
-    EXPECT_TRUE(mserver::Wallet::spendGems(record, 30));
+    EXPECT_TRUE(mserver::Wallet::spendGems(record, 30, late));
     EXPECT_EQ(record["gem"], 0);
     json none = json::object();
-    EXPECT_TRUE(mserver::Wallet::spendGems(none, 0));
-    EXPECT_FALSE(mserver::Wallet::spendGems(none, 1));
+    EXPECT_TRUE(mserver::Wallet::spendGems(none, 0, late));
+    EXPECT_FALSE(mserver::Wallet::spendGems(none, 1, late));
 }
 
 // What the client's screens spend comes from the mall, and every item it sells has a daily

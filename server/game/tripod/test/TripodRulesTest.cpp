@@ -41,6 +41,9 @@ int templateOf(int quality, int minColor = 1) {
     return 0;
 }
 
+// Long after the server's opening: spends count only in the totals.
+constexpr mserver::Wallet::When kWhen{100 * 86400, 0};
+
 json piece(int64_t serverId, int templateId, int slot = 0) {
     json p = EquipTables::entry(templateId, serverId);
     p["slot"] = slot;
@@ -137,12 +140,12 @@ TEST_F(TripodRulesTest, RefiningWalksTheTiersAndPaysGoldThenGems) {
     const int plain = templateOf(1);
     state["equipBag"] = {piece(1, plain)};
     const json untouched = state;
-    EXPECT_EQ(rules().refine(record, state, 1, 2), eREC_RefineTierClosed);
+    EXPECT_EQ(rules().refine(record, state, 1, 2, kWhen), eREC_RefineTierClosed);
     record["gold"] = shipped().tier(1)->cost - 1;
-    EXPECT_EQ(rules().refine(record, state, 1, 1), eREC_NotEnoughGold);
+    EXPECT_EQ(rules().refine(record, state, 1, 1, kWhen), eREC_NotEnoughGold);
     EXPECT_EQ(state, untouched);
     record["gold"] = shipped().tier(1)->cost;
-    ASSERT_EQ(rules().refine(record, state, 1, 1), 0);
+    ASSERT_EQ(rules().refine(record, state, 1, 1, kWhen), 0);
     EXPECT_EQ(record["gold"], 0);
     const int64_t first = EquipTables::refineValue(state["equipBag"][0]["extend"]["xue1"]);
     EXPECT_GE(first, shipped().tier(1)->minValue);
@@ -150,14 +153,14 @@ TEST_F(TripodRulesTest, RefiningWalksTheTiersAndPaysGoldThenGems) {
 
     // A perfect tier refuses; a non-numeric value reads 0, so its next tier is closed.
     state["equipBag"][0]["extend"] = {{"xue1", "20"}, {"xue2", "7"}, {"xue3", "7"}, {"xue4", "x"}};
-    EXPECT_EQ(rules().refine(record, state, 1, 1), eREC_RefineTierClosed);
-    EXPECT_EQ(rules().refine(record, state, 1, 5), eREC_RefineTierClosed);
+    EXPECT_EQ(rules().refine(record, state, 1, 1, kWhen), eREC_RefineTierClosed);
+    EXPECT_EQ(rules().refine(record, state, 1, 5, kWhen), eREC_RefineTierClosed);
     record["gem"] = shipped().tier(4)->cost - 1;
-    EXPECT_EQ(rules().refine(record, state, 1, 4), eREC_NotEnoughGem);
+    EXPECT_EQ(rules().refine(record, state, 1, 4, kWhen), eREC_NotEnoughGem);
     record["gem"] = shipped().tier(4)->cost;
-    ASSERT_EQ(rules().refine(record, state, 1, 4), 0);
+    ASSERT_EQ(rules().refine(record, state, 1, 4, kWhen), 0);
     EXPECT_EQ(record["gem"], 0);
-    EXPECT_EQ(rules().refine(record, state, 1, 6), eREC_InvalidParameter);
+    EXPECT_EQ(rules().refine(record, state, 1, 6, kWhen), eREC_InvalidParameter);
 }
 
 TEST_F(TripodRulesTest, SwallowChecksTargetAndFeedsAndRaisesTheLevel) {
