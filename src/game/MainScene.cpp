@@ -19,6 +19,8 @@
 #include "src/ImageName.h"
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
+#include "src/game/activity/ActivityDataHandler.h"
+#include "src/game/activity/OpenActScene.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/chat/ChatDataHandler.h"
@@ -172,7 +174,7 @@ void MainScene::bindButtons() {
         {"Soul_Button", &MainScene::onSoul},
         {"Activty_Button", &MainScene::onNotOpenYet},
         {"Lottery_Button", nullptr},
-        {"Sevendays_Button", nullptr},
+        {"Sevendays_Button", &MainScene::onSevenDays},
         {"VIP_Button", nullptr},
         {"Guild_Button", &MainScene::onGuild},
         {"Gift_Button", nullptr},
@@ -493,6 +495,14 @@ void MainScene::onSetting() {
 
 void MainScene::onCheckIn() {
     addChild(CheckInLayer::create());
+}
+
+void MainScene::onSevenDays() {
+    addChild(OpenActScene::create());
+    if (ActivityDataHandler* activities = activityHandler.get()) {
+        activities->requestStartActivityState();
+        activities->requestOpenActData();
+    }
 }
 
 void MainScene::onNewcomer() {

@@ -121,6 +121,7 @@ private:
     void onChat();
     void onSetting();
     void onCheckIn();
+    void onSevenDays();
     void onNewcomer();
     // The gate's message as an open tip when the feature is still locked.
     static bool passesGate(int key);

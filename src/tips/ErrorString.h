@@ -124,6 +124,14 @@ inline constexpr int eREC_FamilyOfferLocked = 3121;
 inline constexpr int eREC_FamilyNoContribution = 3122;
 inline constexpr int eREC_FamilyGemClaimed = 3123;
 inline constexpr int eREC_FamilyNoCard = 3124;
+// The server-opening events' refusals.
+inline constexpr int eREC_OpeningUnknown = 3200;
+inline constexpr int eREC_OpeningClaimed = 3201;
+inline constexpr int eREC_OpeningNotReached = 3202;
+inline constexpr int eREC_OpeningNoPlace = 3203;
+inline constexpr int eREC_OpeningBadChoice = 3204;
+inline constexpr int eREC_OpeningRankNotOver = 3205;
+inline constexpr int eREC_OpeningNotHolder = 3206;
 // The check-in's and the newcomer gift's refusals.
 inline constexpr int eREC_CheckInSlotUsed = 3230;
 inline constexpr int eREC_CheckInCountWrong = 3231;

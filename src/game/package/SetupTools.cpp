@@ -122,26 +122,11 @@ engine::Node* cardParentOf(const engine::Node* cell) {
 }
 
 void opensCard(ui::Button* cell, const AwardEntry& entry) {
-    std::function<void(engine::Node*)> open;
-    if (entry.type == ItemType::Tools) {
-        open = [id = entry.id](engine::Node* parent) {
-            auto card = ToolsTipsLayer::create();
-            parent->addChild(card.get());
-            card->createLayerMenu(id, true);
-        };
-    } else if (entry.type == ItemType::Equip) {
-        open = [id = entry.id](engine::Node* parent) {
-            auto card = ArtifactTipsLayer::create();
-            card->createLayerMenu(GlobalData::getInstance()->getEquipItemInXml(id));
-            parent->addChild(card.get());
-        };
-    } else {
-        return;
-    }
+    if (!opensACard(entry.type)) return;
     cell->setTouchEnabled(true);
     cell->setSwallowTouches(false);
-    cell->addClickEventListener([open](ui::Widget* sender) {
-        if (engine::Node* parent = cardParentOf(sender)) open(parent);
+    cell->addClickEventListener([type = entry.type, id = entry.id](ui::Widget* sender) {
+        if (engine::Node* parent = cardParentOf(sender)) openCard(type, id, parent);
     });
 }
 
@@ -161,6 +146,22 @@ CellPtr cellFor(const AwardEntry& entry, const CellStyle& style) {
 }
 
 }  // namespace
+
+bool opensACard(int itemType) {
+    return itemType == ItemType::Tools || itemType == ItemType::Equip;
+}
+
+void openCard(int itemType, int id, engine::Node* parent) {
+    if (itemType == ItemType::Tools) {
+        auto card = ToolsTipsLayer::create();
+        parent->addChild(card.get());
+        card->createLayerMenu(id, true);
+    } else if (itemType == ItemType::Equip) {
+        auto card = ArtifactTipsLayer::create();
+        card->createLayerMenu(GlobalData::getInstance()->getEquipItemInXml(id));
+        parent->addChild(card.get());
+    }
+}
 
 float leadingMargin(int counted) {
     if (counted >= kMarginFromCount) return kWideMargin;

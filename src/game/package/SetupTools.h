@@ -8,6 +8,9 @@
 #include "engine/core/Ref.h"
 #include "src/AwardString.h"
 
+namespace engine {
+class Node;
+}
 namespace engine::ui {
 class Button;
 class ListView;
@@ -31,6 +34,13 @@ void fill(engine::ui::ListView* list, const AwardRow& row, const CellStyle& styl
 // The award list (awardListRow) with cells that open their cards; a null list is logged
 // and left alone.
 void create(engine::ui::ListView* list, std::string_view award);
+
+// Whether a tapped cell of that item kind opens a card: tools and equipment (the soul card
+// comes with the soul screens).
+bool opensACard(int itemType);
+// The preview card of a tools id or an equipment template on parent; nothing for the other
+// kinds.
+void openCard(int itemType, int id, engine::Node* parent);
 
 // The leading margin of n counted entries: 10 from five on, else the one that centres n
 // cells 86 wide, 19 apart, in a list 455 wide.

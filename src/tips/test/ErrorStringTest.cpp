@@ -31,7 +31,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_FamilyOfferUnknown; code <= eREC_FamilyNoCard; ++code) named.insert(code);
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
-    EXPECT_EQ(named.size(), 101u);
+    for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
+    EXPECT_EQ(named.size(), 108u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
