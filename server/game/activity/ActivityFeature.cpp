@@ -206,42 +206,30 @@ void ActivityFeature::claim(const ConnectionPtr& connection, const Request& requ
     ArgReader args(request.args);
     auto id = args.integer("id", 1, INT32_MAX);
     auto itemId = args.integer("itemId", 0, INT32_MAX);
-    Answer answer(request.seq);
-    if (!args.ok()) {
-        reply(connection, answer.error(eREC_InvalidParameter));
-        return;
-    }
-    if (!tables_) {
-        reply(connection, answer.error(eREC_DictDataError));
-        return;
-    }
     Storage& storage = ctx_.storage;
-    Database::Transaction tx(storage.database());
-    RoleRow role = requireRole(*connection);
-    json record = StoredJson::object(role.record);
-    json state = StoredJson::object(role.state);
-    const json before = record;
+    RoleSheet sheet;
     std::optional<GiftAward> award;
-    if (const int code = rule(role, record, state, *id, *itemId, award)) {
+    GiftAward::Credited credited;
+    // The place a task gives is taken in the role's transaction, so a refused credit gives
+    // it back.
+    const int code = changeRole(*connection, sheet, args.ok(), [&](json& record, json& state) {
+        if (!tables_) return eREC_DictDataError;
+        if (const int refused = rule(sheet.row, record, state, *id, *itemId, award)) return refused;
+        return award
+            ->credit(
+                record, state, [&] { return storage.nextEquipServerId(); },
+                [&] { return storage.nextSoulServerId(); }, credited)
+            .value_or(0);
+    });
+    Answer answer(request.seq);
+    if (code) {
         reply(connection, answer.error(code));
         return;
     }
-    GiftAward::Credited credited;
-    if (auto refused = award->credit(
-            record, state, [&] { return storage.nextEquipServerId(); },
-            [&] { return storage.nextSoulServerId(); }, credited)) {
-        reply(connection, answer.error(*refused));
-        return;
-    }
-    role.record = record.dump();
-    role.state = state.dump();
-    storage.saveRole(role);
-    tx.commit();
-
-    if (credited.money) answer.change("roleMerge", RoleMerge::between(before, record));
-    credited.addBagChanges(answer, state);
+    if (credited.money) answer.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
+    credited.addBagChanges(answer, sheet.state);
     answer.event(event);
-    itemMessages(*award, credited, state, answer);
+    itemMessages(*award, credited, sheet.state, answer);
     credited.addBagEvents(answer);
     reply(connection, answer.event("Update_Main"));
 }

@@ -74,8 +74,12 @@ TEST_F(PackageFeatureTest, ExpansionsCostByCapacityAndStopAt250) {
         EXPECT_EQ(TestClient::eventNames(answer),
                   (Events{c.bagEvent, "Update_Role", "Update_Main"}))
             << answer;
-        EXPECT_EQ(TestClient::change(answer, "roleMerge"),
-                  (json{{c.field, c.after}, {"gem", c.gems - c.price}}));
+        // The spending totals are the wallet's, tested with it.
+        json merge = TestClient::change(answer, "roleMerge");
+        EXPECT_EQ(merge["totalCost"].is_number_integer(), c.price > 0);
+        merge.erase("totalCost");
+        merge.erase("opening");
+        EXPECT_EQ(merge, (json{{c.field, c.after}, {"gem", c.gems - c.price}}));
         ts.restart();
         auto again = ts.enterGame(game, "行囊");
         EXPECT_EQ(TestClient::change(again, "role").at(c.field), c.after);
