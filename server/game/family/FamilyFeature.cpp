@@ -160,7 +160,9 @@ void FamilyFeature::createFamily(const ConnectionPtr& connection, const Request&
     ctx_.storage.saveRole(role);
     tx.commit();
 
-    answer.change("roleMerge", {{"gem", record["gem"]}, {"extend", {{"family_name", *name}}}});
+    json merge = Wallet::spent(record);
+    merge["extend"] = {{"family_name", *name}};
+    answer.change("roleMerge", std::move(merge));
     reply(connection, answer.event("Create_Family"));
 }
 

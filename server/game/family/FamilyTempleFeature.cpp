@@ -117,7 +117,7 @@ void FamilyTempleFeature::refreshFamilyShop(const ConnectionPtr& connection,
     role.record = record.dump();
     role.state = state.dump();
     ctx_.storage.saveRole(role);
-    answer.change("roleMerge", {{"gem", record["gem"]}});
+    answer.change("roleMerge", Wallet::spent(record));
     reply(connection, answer.event("Refresh_Family_Shop"));
 }
 

@@ -23,6 +23,11 @@ bool Wallet::spendGems(nlohmann::json& record, int64_t amount, const When& when)
     return true;
 }
 
+nlohmann::json Wallet::spent(const nlohmann::json& record) {
+    return {{"gem", StoredJson::integer(record, "gem")},
+            {"totalCost", StoredJson::integer(record, "totalCost")}};
+}
+
 Wallet::When Wallet::now(const GameContext& context) {
     return When{context.clock(), context.info.openedAt};
 }

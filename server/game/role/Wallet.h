@@ -26,6 +26,9 @@ public:
     static bool spendGems(nlohmann::json& record, int64_t amount, const When& when);
     // Now, on the game server of the context.
     static When now(const GameContext& context);
+    // What a spend changed in the record, for the answer's "roleMerge": the gems left and
+    // the spending total the client shows.
+    static nlohmann::json spent(const nlohmann::json& record);
 };
 
 }  // namespace mserver

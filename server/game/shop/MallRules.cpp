@@ -96,7 +96,7 @@ bool MallRules::buyItem(const Request& request, RoleRow& role, const Wallet::Whe
     role.record = record.dump();
     role.state = state.dump();
 
-    answer.change("roleMerge", {{"gem", record["gem"]}});
+    answer.change("roleMerge", Wallet::spent(record));
     answer.change("toolsMerge", json::array({{{"toolsId", offer->id}, {"quantity", stack}}}));
     answer.change("hadBuy", purchasesLeft(state, now));
     answer.event("Buy_Item");

@@ -153,6 +153,7 @@ TEST_F(FamilyFeatureTest, FoundingTakesItsPriceAndRefusesWhatTheRulesDoNot) {
               (Events{"Create_Family", "Update_Role", "Update_Main"}));
     json merge = TestClient::change(made, "roleMerge");
     EXPECT_EQ(merge.at("gem"), 1000 - kFoundGems);
+    EXPECT_EQ(merge.at("totalCost"), kFoundGems);
     EXPECT_EQ(merge.at("extend").at("family_name"), "龙腾四海");
 
     struct Refusal after[] = {

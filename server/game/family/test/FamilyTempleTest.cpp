@@ -136,7 +136,7 @@ TEST_F(FamilyTempleTest, RefreshAndTheDayChangeDrawAnew) {
     auto refreshed = a.game->call("refreshFamilyShop");
     EXPECT_EQ(TestClient::eventNames(refreshed),
               (Events{"Refresh_Family_Shop", "Update_Role", "Update_Main"}));
-    EXPECT_EQ(TestClient::change(refreshed, "roleMerge"), (json{{"gem", 10}}));
+    EXPECT_EQ(TestClient::change(refreshed, "roleMerge").at("gem"), 10);
     const json second = offers(a);
     EXPECT_TRUE(
         std::ranges::none_of(ids(second), [&](int64_t id) { return ids(first).count(id); }));

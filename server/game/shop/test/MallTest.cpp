@@ -114,7 +114,7 @@ TEST_F(MallRulesTest, APurchaseSpendsGemsCreditsTheStackAndCountsDown) {
     ASSERT_TRUE(changed) << answer;
     EXPECT_EQ(TestClient::eventNames(answer), kBought);
     EXPECT_EQ(answer["events"][2]["message"], "1#1020|3");
-    EXPECT_EQ(TestClient::change(answer, "roleMerge"), json({{"gem", 70}}));
+    EXPECT_EQ(TestClient::change(answer, "roleMerge"), json({{"gem", 70}, {"totalCost", 30}}));
     EXPECT_EQ(TestClient::change(answer, "toolsMerge"),
               json::array({{{"toolsId", 1020}, {"quantity", 5}}}));
     EXPECT_EQ(TestClient::change(answer, "hadBuy"), leftRows(2, 10));
@@ -254,7 +254,7 @@ TEST(MallRequests, AnsweredAndKept) {
 
     auto bought = game->call("buyItem", {{"mallItemId", 1071}, {"count", 3}});
     ASSERT_EQ(TestClient::eventNames(bought), kBought) << bought;
-    EXPECT_EQ(TestClient::change(bought, "roleMerge"), json({{"gem", 20}}));
+    EXPECT_EQ(TestClient::change(bought, "roleMerge"), json({{"gem", 20}, {"totalCost", 30}}));
     EXPECT_EQ(TestClient::errorCode(game->call("buyItem", {{"mallItemId", 1071}, {"count", 1}})),
               "3080");
     EXPECT_EQ(TestClient::errorCode(game->call("buyItem", {{"mallItemId", 1020}, {"count", 3}})),
