@@ -101,7 +101,9 @@ TEST_F(E2EOpeningEvents, TasksSpendingAndTheFrozenFirstPlaceAreClaimedFromTheHub
     const int stones = store->getToolsItemCountForId(1020);
     ASSERT_NO_FATAL_FAILURE(claimAnswered(item("ListView_Info", 1), "Get_Button", "Get_Start_Award",
                                           "Get_Start_State"));
-    EXPECT_EQ(store->getRoleGold(), gold + 50000);
+    // The idle fight keeps earning gold meanwhile: the award comes once, not twice.
+    EXPECT_GE(store->getRoleGold(), gold + 50000);
+    EXPECT_LT(store->getRoleGold(), gold + 100000);
     EXPECT_EQ(store->getToolsItemCountForId(1020), stones + 20);
     EXPECT_TRUE(shown(item("ListView_Info", 1), "HadGet_Sprite"));
     EXPECT_TRUE(toastShown("黑铁矿石"));
