@@ -110,6 +110,11 @@ void TranscodingSend::attackPKMapPlayer(int roleId) {
 void TranscodingSend::fightBoss(int number) {
     send("fightBoss", {{"number", number}});
 }
+
+void TranscodingSend::buyBossNumber() {
+    send("buyBossNumber", Json::object());
+}
+
 void TranscodingSend::getPKFightPlayer() {
     send("getPKFightPlayer", Json::object());
 }

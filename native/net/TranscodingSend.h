@@ -60,6 +60,7 @@ public:
     void revengeFight(int mailId);
     void attackPKMapPlayer(int roleId);
     void fightBoss(int number);
+    void buyBossNumber();
     void getPKFightPlayer();
     void getPlayerData(int roleId);
 

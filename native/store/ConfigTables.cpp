@@ -99,6 +99,10 @@ FamilyConfig* ConfigTables::familyByLevel(int level) {
     return byId(family_, "family", &FamilyConfig::getLevel, level);
 }
 
+BossItem* ConfigTables::bossByNumber(int number) {
+    return byId(bosses_, "boss", &BossItem::getNumber, number);
+}
+
 const std::vector<engine::RefPtr<StrengthenXml>>& ConfigTables::strengthen() {
     if (!strengthen_) {
         auto rows = readRecords<StrengthenXml>("strengthen");

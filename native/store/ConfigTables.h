@@ -11,6 +11,7 @@
 #include "native/activity/ActivityItem.h"
 #include "native/activity/OpenActItem.h"
 #include "native/activity/SevenDayItem.h"
+#include "native/boss/BossItem.h"
 #include "native/equip/EquipItem.h"
 #include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
@@ -86,6 +87,8 @@ public:
     const std::vector<engine::RefPtr<OpenActItem>>& openActs();
     // The seven-day tasks without states; the first row of an id wins.
     SevenDayItem* sevenDayById(int taskId);
+    // The elite boss of that ladder number (the first row of a number wins).
+    BossItem* bossByNumber(int number);
 
 private:
     template <class Row, class Parse>
@@ -121,6 +124,7 @@ private:
     std::optional<std::vector<LotteryRow>> lottery_;
     std::optional<std::vector<engine::RefPtr<OpenActItem>>> openActs_;
     std::optional<std::map<int, engine::RefPtr<SevenDayItem>>> sevenDays_;
+    std::optional<std::map<int, engine::RefPtr<BossItem>>> bosses_;
 };
 
 }  // namespace mora

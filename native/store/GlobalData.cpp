@@ -324,6 +324,11 @@ FamilyConfig* GlobalData::getFamilyConfigInXml(int index) const {
     return config_.familyByLevel(index + 1);
 }
 
+BossItem* GlobalData::getBossItemInXml(int index) const {
+    if (index < 0 || index >= BossItem::kBossCount) return nullptr;
+    return config_.bossByNumber(index + 1);
+}
+
 std::optional<int> GlobalData::getFamilyLimitCountByLevel(int level) const {
     const FamilyConfig* row = config_.familyByLevel(level);
     if (!row) return std::nullopt;

@@ -287,6 +287,10 @@ public:
     // The contribution left after the last family-shop purchase.
     int getMyFamilyContribute() const { return familyContribute_; }
 
+    // --- Elite bosses ---
+    // The row of boss number index + 1, for 0 to 23; nullptr outside or where none stands.
+    BossItem* getBossItemInXml(int index) const;
+
     // --- VIP ---
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
     VipXmlData* getVipXmlData(int level) const;

@@ -225,6 +225,7 @@ TEST_F(RegistryFixture, TheBossHandlerReadsDropListsAndSendsOnlyAChosenBoss) {
         {"1020|3", {}},
         {"1020|3:5,junk,7|8:9", {{1020, 3}, {7, 8}}},
         {"99999999999|1:1,5|6:7", {{5, 6}}},  // too large for its field: skipped
+        {"1|2:99999999999", {{1, 2}}},        // the probability is not kept
     };
     for (const auto& c : cases)
         EXPECT_EQ(mora::BossDataHandler::getItemList(c.text), c.drops) << c.text;
@@ -236,6 +237,10 @@ TEST_F(RegistryFixture, TheBossHandlerReadsDropListsAndSendsOnlyAChosenBoss) {
     mora::bossHandler->requestFightBoss();
     ASSERT_EQ(server.requestsOf("fightBoss").size(), 1u);
     EXPECT_EQ(server.requestsOf("fightBoss")[0].args["number"], 3);
+
+    mora::bossHandler->requestBuyBossChanllengeNumber();
+    ASSERT_EQ(server.requestsOf("buyBossNumber").size(), 1u);
+    EXPECT_EQ(server.requestsOf("buyBossNumber")[0].args, nlohmann::json::object());
 }
 
 TEST_F(RegistryFixture, TheSoulHandlerMakesAnEntryOfEveryRowAndEveryRecord) {

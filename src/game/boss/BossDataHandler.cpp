@@ -1,8 +1,7 @@
 #include "src/game/boss/BossDataHandler.h"
 
-#include <charconv>
-
 #include "native/net/TranscodingSend.h"
+#include "shared/boss/BossDrops.h"
 
 namespace mora {
 namespace {
@@ -10,45 +9,6 @@ namespace {
 engine::RefPtr<BossDataHandler>& instance() {
     static engine::RefPtr<BossDataHandler> handler;
     return handler;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-size_t digitsAt(std::string_view s, size_t pos) {
-    size_t n = 0;
-    while (pos + n < s.size() && isDigit(s[pos + n])) ++n;
-    return n;
-}
-
-struct Found {
-    size_t start, end;  // end: one past the entry's last digit
-    std::string_view id, count;
-};
-
-// The first "digits|digits:digits" at or after from.
-std::optional<Found> findEntry(std::string_view s, size_t from) {
-    for (size_t i = from; i < s.size(); ++i) {
-        if (!isDigit(s[i]) || (i > from && isDigit(s[i - 1]))) continue;
-        size_t a = digitsAt(s, i);
-        size_t bar = i + a;
-        if (bar >= s.size() || s[bar] != '|') continue;
-        size_t b = digitsAt(s, bar + 1);
-        size_t colon = bar + 1 + b;
-        if (b == 0 || colon >= s.size() || s[colon] != ':') continue;
-        size_t c = digitsAt(s, colon + 1);
-        if (c == 0) continue;
-        return Found{i, colon + 1 + c, s.substr(i, a), s.substr(bar + 1, b)};
-    }
-    return std::nullopt;
-}
-
-std::optional<int> number(std::string_view digits) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -66,18 +26,14 @@ void BossDataHandler::requestFightBoss() {
     if (fightBossId_) TranscodingSend::getInstance()->fightBoss(*fightBossId_);
 }
 
+void BossDataHandler::requestBuyBossChanllengeNumber() {
+    TranscodingSend::getInstance()->buyBossNumber();
+}
+
 std::vector<BossDataHandler::Drop> BossDataHandler::getItemList(std::string_view dropText) {
     std::vector<Drop> drops;
-    size_t from = 0;
-    while (from < dropText.size()) {
-        auto found = findEntry(dropText, from);
-        if (!found) break;
-        auto id = number(found->id);
-        auto count = number(found->count);
-        // A number too large for its field skips its entry.
-        if (id && count) drops.push_back({*id, *count});
-        from = found->end + 1;
-    }
+    for (const auto& entry : mshared::readBossDrops(dropText))
+        drops.push_back({entry.id, entry.count});
     return drops;
 }
 

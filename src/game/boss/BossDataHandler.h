@@ -1,6 +1,7 @@
 #pragma once
 // The elite bosses' data handler (mora::bossHandler): remembers the boss of the next fight,
-// sends it and reads a boss's drop list. It hears no events.
+// sends it and the purchase of a challenge, and reads a boss's drop list. It hears no
+// events.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     std::optional<int> getFightBossId() const { return fightBossId_; }
     // Sends the remembered boss's fight; nothing when none is remembered.
     void requestFightBoss();
-    // Entries "id|count:probability" joined by one separator, in order; each entry is the
-    // first one found in what is left, and the character after it is skipped.
+    // Buys one more boss challenge; the answer is "Buy_Boss_Number".
+    void requestBuyBossChanllengeNumber();
+    // The drops of a boss drop string in order, without their probabilities.
     static std::vector<Drop> getItemList(std::string_view dropText);
 
 private:
