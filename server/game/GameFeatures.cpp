@@ -1,6 +1,7 @@
 #include "server/game/GameFeatures.h"
 
 #include "server/game/activity/ActivityFeature.h"
+#include "server/game/boss/BossFeature.h"
 #include "server/game/chat/ChatFeature.h"
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
@@ -40,6 +41,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<NewcomerGiftFeature>(context);
     add<StrengthenFeature>(context);
     add<ActivityFeature>(context);
+    add<BossFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -66,6 +66,11 @@ constexpr int eREC_UnknownRequest = 3025;
 constexpr int eREC_NotEntered = 3026;
 constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
+// Elite bosses: a number off the ladder, one beyond the next to beat, and a challenge
+// bought past the day's limit.
+constexpr int eREC_EliteBossUnknown = 3060;
+constexpr int eREC_EliteBossLocked = 3061;
+constexpr int eREC_BossBuyLimitReached = 3062;
 // A map-boss challenge while the last fight's record is still being replayed.
 constexpr int eREC_BossFightTooSoon = 3065;
 // An "enter" without a live ticket of its user: the player has to log in again.

@@ -19,6 +19,8 @@ public:
 
     // Hears what each map fight and map-boss fight dropped, after it was saved.
     void setLootListener(FightService::LootListener listener);
+    // For features whose fights of their own go out as fight answers.
+    FightService& fights() { return fights_; }
 
 private:
     void setBattle(const ConnectionPtr& connection, const Request& request);

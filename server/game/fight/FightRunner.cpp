@@ -29,10 +29,20 @@ std::optional<FightRunner::Outcome> FightRunner::fight(nlohmann::json& record,
                 *rules.monster(map->monsters[static_cast<size_t>(pick)]), rules.numbers().monster));
         }
     }
-    const Fighter self = FighterBuilder::fromRole(record, state, rules);
+    const int occupation = FighterBuilder::fromRole(record, state, rules).occupation;
+    Outcome out = against(record, state, enemies, random);
+    if (!out.won()) return out;
+    const auto roll = ctx_.drops.roll(random, map->level, foe == Foe::Boss, occupation);
+    ctx_.drops.credit(roll, record, state, ctx_.newPiece, out.loot);
+    return out;
+}
 
+FightRunner::Outcome FightRunner::against(nlohmann::json& record, nlohmann::json& state,
+                                          const std::vector<Fighter>& enemies,
+                                          FightRandom& random) const {
+    const Fighter self = FighterBuilder::fromRole(record, state, ctx_.rules);
     Outcome out;
-    out.record = FightSimulator(rules, random.next()).run({self}, enemies);
+    out.record = FightSimulator(ctx_.rules, random.next()).run({self}, enemies);
     if (!out.won()) return out;
 
     for (const auto& enemy : enemies) {
@@ -40,11 +50,9 @@ std::optional<FightRunner::Outcome> FightRunner::fight(nlohmann::json& record,
         out.gold += enemy.gold;
     }
     RoleProgress::addCount(record, "gold", out.gold);
-    const auto progress = RoleProgress::addExp(record, state, out.exp, ctx_.config, rules);
+    const auto progress = RoleProgress::addExp(record, state, out.exp, ctx_.config, ctx_.rules);
     out.levelled = progress.levelled;
     out.learned = progress.learned;
-    const auto roll = ctx_.drops.roll(random, map->level, foe == Foe::Boss, self.occupation);
-    ctx_.drops.credit(roll, record, state, ctx_.newPiece, out.loot);
     return out;
 }
 

@@ -4,10 +4,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "server/game/fight/BattleRules.h"
 #include "server/game/fight/Drops.h"
 #include "server/game/fight/FightRecord.h"
+#include "server/game/fight/Fighter.h"
 
 namespace mserver {
 
@@ -42,6 +44,10 @@ public:
     // from the rules' map level a second one by their chance; the boss fights alone.
     std::optional<Outcome> fight(nlohmann::json& record, nlohmann::json& state, int mapIndex,
                                  Foe foe, FightRandom& random) const;
+    // A fight against foes that another feature made (an elite boss): a win earns their
+    // experience and gold; what else it drops is that feature's to give.
+    Outcome against(nlohmann::json& record, nlohmann::json& state,
+                    const std::vector<Fighter>& enemies, FightRandom& random) const;
 
     const BattleRules& rules() const { return ctx_.rules; }
 

@@ -259,6 +259,31 @@ Answer FightService::bossFight(int64_t roleId, const Request& request) {
     return compose(Answer(request.seq, kMapBossCode), sheet, before, delivery);
 }
 
+Answer FightService::foeFight(int64_t roleId, const Request& request, const FoeFight& fight) {
+    const int64_t now = ctx_.clock();
+    // Sent once and forgotten by the client, like a map-boss challenge: refused, not dropped.
+    if (!pacer_.admits(roleId, now)) return Answer(request.seq).error(eREC_BossFightTooSoon);
+
+    Database::Transaction tx(ctx_.storage.database());
+    Sheet sheet = load(roleId);
+    const json before = sheet.record;
+    ctx_.tables.daily.apply(sheet.record, sheet.state, now);
+    if (const int refused = fight.pay(sheet.record, sheet.state)) {
+        return Answer(request.seq).error(refused);
+    }
+    auto outcome = runner_.against(sheet.record, sheet.state, fight.enemies, random_);
+    if (outcome.won() && fight.won) fight.won(sheet.record, sheet.state, random_, outcome.loot);
+
+    Delivery delivery;
+    takePendingOffline(sheet, delivery);
+    addOutcome(outcome, delivery);
+    sheet.state["lastSeen"] = now;
+    save(sheet);
+    tx.commit();
+    pacer_.sent(roleId, now, outcome.record.replayTicks());
+    return compose(Answer(request.seq), sheet, before, delivery);
+}
+
 Answer FightService::quickBattle(int64_t roleId, const Request& request) {
     ArgReader args(request.args);
     args.integer("mapType", 0, 0);

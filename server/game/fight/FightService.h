@@ -4,12 +4,14 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "server/Clock.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/fight/FightPacer.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/fight/FightRunner.h"
+#include "server/game/fight/Fighter.h"
 #include "server/net/Answer.h"
 #include "server/net/Request.h"
 #include "server/storage/Storage.h"
@@ -48,6 +50,19 @@ public:
     using LootListener =
         std::function<void(const RoleRow& role, int mapIndex, const Drops::Loot& loot)>;
     void setLootListener(LootListener listener) { lootListener_ = std::move(listener); }
+
+    // A fight of another feature against foes of its own table, paced and answered as a map
+    // fight. pay checks and takes what the fight costs, win or lose (0, or the refusal's
+    // code having changed nothing); won adds what a win brings beyond the foes' experience
+    // and gold, into the role and the loot.
+    struct FoeFight {
+        std::vector<Fighter> enemies;
+        std::function<int(nlohmann::json& record, nlohmann::json& state)> pay;
+        std::function<void(nlohmann::json& record, nlohmann::json& state, FightRandom& random,
+                           Drops::Loot& loot)>
+            won;
+    };
+    Answer foeFight(int64_t roleId, const Request& request, const FoeFight& fight);
 
     Answer mapFight(int64_t roleId, const Request& request);
     Answer bossFight(int64_t roleId, const Request& request);
