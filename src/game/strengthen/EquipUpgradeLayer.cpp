@@ -1,15 +1,12 @@
 #include "src/game/strengthen/EquipUpgradeLayer.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "src/Formatted.h"
-#include "src/game/package/SetupTools.h"
-#include "src/game/shop/ToolsIcon.h"
+#include "src/game/boss/ChallengeItemNode.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -87,16 +84,8 @@ void EquipUpgradeLayer::showMaterial(int row, const AwardEntry& material) {
     seek<engine::Node>(formatted("Panel_%d", row))->setVisible(true);
     if (material.type != ItemType::Tools || !config) return;
 
-    auto cell = ui::Button::create(SetupTools::kCellFrame, SetupTools::kCellFrame);
-    cell->setAnchorPoint(engine::Vec2(0, 0));
+    auto cell = ChallengeItemNode::create(material.id, " ", false);
     cell->setTouchEnabled(false);
-    auto node = ui::LayoutReader::load(kItemNodeLayout);
-    cell->addChild(node.get());
-    seek<engine::Node>(node.get(), "boss_tips_probability_1")->setVisible(false);
-    showToolsIcon(seek<engine::Sprite>(node.get(), "Item_Sprite"),
-                  seek<engine::Sprite>(node.get(), "Color_Sprite"), material.id,
-                  config->getQuality());
-    seek<ui::Text>(node.get(), "Number_Label")->setString(" ");
     seek<engine::Node>(formatted("Panel_have%d", row))->addChild(cell.get());
 }
 

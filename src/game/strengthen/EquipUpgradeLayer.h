@@ -19,7 +19,6 @@ class EquipUpgradeItem;
 class EquipUpgradeLayer : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/package/EquipUpgradeLayer";
-    static constexpr const char* kItemNodeLayout = "ui/boss/ChallengeItemNode";
     static constexpr int kMaterialRows = 3;
 
     static engine::RefPtr<EquipUpgradeLayer> create();
