@@ -79,6 +79,9 @@ inline constexpr int eREC_NotEntered = 3026;
 inline constexpr int eREC_NoFreeBossChallenge = 3027;
 inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
+inline constexpr int eREC_EliteBossUnknown = 3060;
+inline constexpr int eREC_EliteBossLocked = 3061;
+inline constexpr int eREC_BossBuyLimitReached = 3062;
 inline constexpr int eREC_BossFightTooSoon = 3065;
 // An entry without a live ticket of the login: the player logs in again.
 inline constexpr int eREC_LogInAgain = 3066;

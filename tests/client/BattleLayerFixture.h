@@ -20,6 +20,8 @@
 #include "src/game/battle/BattleHost.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleWordDataHandler.h"
+#include "src/game/boss/BossDataHandler.h"
+#include "src/moraSingleHandlerDefine.h"
 #include "src/game/skill/SkillDataHandler.h"
 #include "src/tips/RichTipsLayer.h"
 #include "tests/support/FakeServer.h"
@@ -103,6 +105,7 @@ protected:
         skills->setAllSkillInfo();
         skills->setAllBuffInfo();
         mora::battleHandler = mora::BattleWordDataHandler::getInstance();
+        mora::bossHandler = mora::BossDataHandler::getInstance();
 
         host = RecordingHost::create();
         toasts = mora::RichTipsLayer::create();
@@ -117,6 +120,7 @@ protected:
 
     static void resetAll() {
         mora::BattleWordDataHandler::destroyInstance();
+        mora::BossDataHandler::destroyInstance();
         mora::SkillDataHandler::destroyInstance();
         mora::TranscodingSend::destroyInstance();
         mora::GlobalData::destroyInstance();
@@ -156,6 +160,8 @@ protected:
                 out.push_back("setArenaBattle:" + std::to_string(r.args.value("ranking", -1)));
             } else if (r.op == "startFamilyBoss") {
                 out.push_back("startFamilyBoss:" + std::to_string(r.args.value("position", -1)));
+            } else if (r.op == "fightBoss") {
+                out.push_back("fightBoss:" + std::to_string(r.args.value("number", -1)));
             } else if (r.op == "package") {
                 out.push_back("package:" + std::to_string(r.code));
             }

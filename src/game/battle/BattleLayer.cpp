@@ -19,12 +19,14 @@
 #include "src/game/battle/BattleSettingsLayer.h"
 #include "src/game/battle/BattleWordDataHandler.h"
 #include "src/game/battle/QuickBattleLayer.h"
+#include "src/game/boss/BossDataHandler.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/map/MapLayer.h"
 #include "src/game/package/PackageEquipLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "src/game/tripod/MeltingLayer.h"
 #include "src/moraDefine.h"
+#include "src/moraSingleHandlerDefine.h"
 #include "src/tips/ShowTips.h"
 
 namespace mora {
@@ -197,6 +199,11 @@ void BattleLayer::setBossFight(bool bossFightFlag, int bossFightType,
     if (name && level) showTip("下一场将挑战:" + *name + "BOSS Lv" + std::to_string(*level));
 }
 
+void BattleLayer::setBossFight(bool eliteBossFlag, const std::string& name, int level) {
+    eliteBossFlag_ = eliteBossFlag;
+    showTip("下一场将挑战:" + name + "BOSS Lv" + std::to_string(level));
+}
+
 void BattleLayer::setMapIndex(int index, bool isBossFight) {
     if (isBossFight) {
         bossFightIndex_ = index;
@@ -284,6 +291,10 @@ void BattleLayer::sendNextRequest() {
         bossAwaited_ = role ? role->getBossId() : 0;
         bossFightFlag_ = false;
         bossFightType_ = 0;
+    } else if (eliteBossFlag_) {
+        isFamilyBoss_ = false;
+        eliteBossFlag_ = false;
+        if (BossDataHandler* boss = bossHandler.get()) boss->requestFightBoss();
     } else if (pkFightFlag_) {
         isFamilyBoss_ = false;
         pkFightFlag_ = false;

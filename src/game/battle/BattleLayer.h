@@ -53,6 +53,9 @@ public:
     void setBossFight(bool bossFightFlag, int bossFightType,
                       std::optional<std::string> name = std::nullopt,
                       std::optional<int> level = std::nullopt);
+    // An elite boss fight of that name and level; the boss data handler holds its number
+    // and sends it.
+    void setBossFight(bool eliteBossFlag, const std::string& name, int level);
 
     void setMapIndex(int index, bool isBossFight = false);
     // Badges of the quick-battle and boss buttons.
@@ -120,6 +123,7 @@ private:
     int bossFightType_ = 0;
     // The boss id of the role when the map-boss request went out, until its record comes.
     std::optional<int> bossAwaited_;
+    bool eliteBossFlag_ = false;
     bool pkFightFlag_ = false;
     bool isFamilyBoss_ = false;
     int round_ = 0;

@@ -20,6 +20,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
+    for (int code = eREC_EliteBossUnknown; code <= eREC_BossBuyLimitReached; ++code)
+        named.insert(code);
     named.insert({eREC_BuyLimitReached, eREC_NotABlessingOil});
     for (int code = eREC_SoulBagFull; code <= eREC_NoSoulOfGrade; ++code) named.insert(code);
     for (int code = eREC_MeltingEmpty; code <= eREC_SwallowBadFeed; ++code) named.insert(code);
@@ -32,7 +34,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 108u);
+    EXPECT_EQ(named.size(), 111u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

@@ -97,6 +97,8 @@ TEST_F(BattleLayerTest, AsksEverySecondUntilARecordThenReplaysCountsDownAndAsksA
 TEST_F(BattleLayerTest, QueuedFightsGoOutOnePerSecondByPriorityThenTheOrdinaryOne) {
     open();
     layer->setPKFight(true, "对手", 30);
+    mora::bossHandler->setFightBossId(4);
+    layer->setBossFight(true, "铁甲熊魔", 20);
     layer->setMapIndex(2, true);
     layer->setBossFight(true, 0, "毒蛇谷", 10);
     layer->setFamilyBossBattle(3, "守卫", "Lv40", "5000");
@@ -113,9 +115,11 @@ TEST_F(BattleLayerTest, QueuedFightsGoOutOnePerSecondByPriorityThenTheOrdinaryOn
         {"setArenaBattle:5"},
         {"setArenaBattle:5", "startFamilyBoss:3"},
         {"setArenaBattle:5", "startFamilyBoss:3", "package:104"},
-        {"setArenaBattle:5", "startFamilyBoss:3", "package:104"},
-        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "setBattle:0"},
-        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "setBattle:0", "setBattle:0"},
+        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "fightBoss:4"},
+        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "fightBoss:4"},
+        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "fightBoss:4", "setBattle:0"},
+        {"setArenaBattle:5", "startFamilyBoss:3", "package:104", "fightBoss:4", "setBattle:0",
+         "setBattle:0"},
     };
     app.advance(0.05);
     for (size_t second = 0; second < expected.size(); ++second) {
