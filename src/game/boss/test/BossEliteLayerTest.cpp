@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/RichText.h"
@@ -270,12 +272,13 @@ TEST_F(BossEliteLayerTest, ClosingTellsTheBadgesAndRemovesOnlyItsOwnListeners) {
 }
 
 TEST_F(BossEliteLayerTest, ABossWithoutARowStaysAsLaidOutClosedAndSilent) {
-    const auto dir = std::filesystem::temp_directory_path() / "mora-boss-rows";
+    auto* files = engine::FileUtils::getInstance();
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mora-boss-rows-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "res/config");
-    auto rows = nlohmann::json::parse(std::ifstream("res/config/boss.json"));
+    auto rows = nlohmann::json::parse(files->getStringFromFile("res/config/boss.json").value());
     rows.erase(rows.begin() + 1);
     std::ofstream(dir / "res/config/boss.json", std::ios::trunc) << rows;
-    auto* files = engine::FileUtils::getInstance();
     const auto paths = files->getSearchPaths();
     files->addSearchPath(dir.string() + "/", true);
 
