@@ -8,7 +8,6 @@
 
 #include "engine/ui/Text.h"
 #include "native/store/GlobalData.h"
-#include "server/game/equip/EquipTables.h"
 #include "src/game/MainScene.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/boss/BossChallengeTips.h"
@@ -47,18 +46,11 @@ TEST_F(E2EBoss, ABoughtChallengeIsSpentOnBossOneAndItsDropsReachTheBag) {
     ASSERT_NO_FATAL_FAILURE(seedStoredRole(
         [](nlohmann::json& record, nlohmann::json& state, mserver::Storage& storage) {
             record["gem"] = 100;
-        // Strong enough to beat boss 1 whatever the draws, as the service's own tests make it.
-        record["hp"] = 1000000;
-        record["pAttack_min"] = 100000;
-        record["pAttack_max"] = 100000;
-        record["accuracy"] = 1000;
-            nlohmann::json blade = mserver::EquipTables::entry(2011, storage.nextEquipServerId());
-            blade["slot"] = 1;
-            blade["bestAttrs"] = {{{"name", "血量"}, {"value", 1000000}},
-                                  {{"name", "最小物攻"}, {"value", 100000}},
-                                  {{"name", "最大物攻"}, {"value", 100000}},
-                                  {{"name", "准确"}, {"value", 1000}}};
-            state["wearEquip"] = nlohmann::json::array({blade});
+            // Strong enough to beat boss 1 whatever the draws, as the service's own tests make it.
+            record["hp"] = 1000000;
+            record["pAttack_min"] = 100000;
+            record["pAttack_max"] = 100000;
+            record["accuracy"] = 1000;
         }));
     app.run(mora::LoadingScene::create());
     ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));

@@ -99,6 +99,16 @@ int64_t TestService::newRole(std::unique_ptr<TestClient>& game, const std::strin
     return role.at("roleId");
 }
 
+std::filesystem::path TestService::copyOfShippedTables(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    const std::filesystem::path dir = pattern;
+    const auto shipped = std::filesystem::path(MORA_SOURCE_RES_ROOT) / "res/config";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    return dir;
+}
+
 void TestService::makeStrong(nlohmann::json& record, nlohmann::json& state) {
     record["hp"] = 1000000;
     record["pAttack_min"] = 100000;

@@ -49,6 +49,9 @@ public:
     // Makes a stored role win every fight, also after level-ups: the attributes are worked
     // out again at each one, so the strength is worn as well as written.
     static void makeStrong(nlohmann::json& record, nlohmann::json& state);
+    // A new temporary directory holding a copy of the shipped res/config, for a test to
+    // change some tables of; named after the prefix.
+    static std::filesystem::path copyOfShippedTables(const std::string& prefix);
     // A new player with a new male role of the class ("01" warrior .. "03" taoist) on the
     // first game server; returns the role's id.
     int64_t newRole(std::unique_ptr<TestClient>& game, const std::string& name,

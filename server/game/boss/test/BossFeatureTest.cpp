@@ -3,7 +3,6 @@
 // and two challenges may be bought a day.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 
@@ -16,14 +15,8 @@ using Events = std::vector<std::string>;
 namespace {
 
 std::filesystem::path bossTables(const std::function<void(json& rows)>& edit = {}) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mora-boss-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path dir = pattern;
-    const std::filesystem::path shipped =
-        std::filesystem::path(MORA_SOURCE_RES_ROOT) / "res/config";
-    for (const auto& entry : std::filesystem::directory_iterator(shipped))
-        std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
-    json rows = json::parse(std::ifstream(shipped / "boss.json"));
+    const std::filesystem::path dir = TestService::copyOfShippedTables("mora-boss");
+    json rows = json::parse(std::ifstream(dir / "boss.json"));
     rows[0]["drops"] = "1020|3:10000,1021|1:10000";
     rows[1]["drops"] = "1020|3:0";
     rows[1]["hp"] = 2000000000;

@@ -3,7 +3,6 @@
 // lowers the luck and 1027 always raises it.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 
@@ -17,14 +16,7 @@ namespace {
 
 // A copy of the shipped tables with the chances above and a luck top of 2.
 std::filesystem::path certainTables() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "mora-strengthen-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path dir = pattern;
-    const std::filesystem::path shipped =
-        std::filesystem::path(MORA_SOURCE_RES_ROOT) / "res/config";
-    for (const auto& entry : std::filesystem::directory_iterator(shipped))
-        std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    const std::filesystem::path dir = TestService::copyOfShippedTables("mora-strengthen");
     json rows = json::array();
     for (int level = 0; level < 20; ++level) {
         rows.push_back({{"level", level},
