@@ -233,6 +233,21 @@ TEST_F(BossEliteLayerTest, BuyingAChallengeKeepsTheDialogUntilTheAnswer) {
     EXPECT_EQ(childOf<mora::Family_MessageBox_Layer>(screen), nullptr);
 }
 
+TEST_F(BossEliteLayerTest, OnlyTheGoldDropOfACardGlows) {
+    openElite(12, 3);
+    tapBoss(13);
+    auto* card = childOf<mora::BossChallengeTips>(screen);
+    ASSERT_TRUE(card);
+    auto* list = dynamic_cast<ui::ListView*>(card->findDeep("ItemListView"));
+    Strings glowing;
+    for (const auto& cell : list->getItems()) {
+        auto* icon = dynamic_cast<engine::Sprite*>(cell->findDeep("Item_Sprite"));
+        if (!icon->getChildren().empty()) glowing.push_back(icon->getDisplayFrameName());
+    }
+    EXPECT_EQ(list->getItems().size(), 5u);
+    EXPECT_EQ(glowing, Strings{"1080.png"});
+}
+
 TEST_F(BossEliteLayerTest, ALateAnswerAfterTheDialogWasCancelledChangesNothing) {
     openElite(2, 0);
     tapScreen(screen, "Add_Button");
