@@ -191,6 +191,19 @@ TEST_F(MeltingLayerTest, TheTopLevelReadsFullAndTheFlashFades) {
     EXPECT_FALSE(flash->isVisible());
 }
 
+// The flash's frame carries 100 units of glow beyond its sheet; the sheet alone is
+// stretched over the attribute panel, so a frame no taller than the glow could not cover it.
+TEST_F(MeltingLayerTest, TheFlashSheetCoversTheAttributePanel) {
+    hold(1, 30, {});
+    MeltingLayer* layer = open();
+    engine::Node* flash = layer->findDeep("Upgrade_Effect");
+    engine::Node* panel = layer->findDeep("Panel_Attr");
+    ASSERT_TRUE(flash && panel);
+    const float own = flash->getContentSize().height;
+    ASSERT_GT(own, 100.f);
+    EXPECT_FLOAT_EQ((own - 100) * flash->getScaleY(), panel->getContentSize().height);
+}
+
 TEST_F(MeltingLayerTest, HelpShowsTheTripodTopicOverTheScreen) {
     hold(1, 30, {});
     MeltingLayer* layer = open();
