@@ -3,8 +3,6 @@
 // target builds and runs this; it is no test of behaviour (the client tests are).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -26,6 +24,7 @@
 #include "src/update/UpdateLayer.h"
 #include "tests/client/HubFixture.h"
 #include "tests/client/LoginTestFixture.h"
+#include "tests/screens/ArtShot.h"
 #include "tests/support/HeadlessRender.h"
 
 namespace {
@@ -33,17 +32,7 @@ namespace {
 using mora::test::FakeServer;
 using Json = nlohmann::json;
 
-std::string shotPath(const std::string& name) {
-    const char* dir = std::getenv("MORA_ART_SCREENS");
-    std::filesystem::path out = dir && *dir ? dir : "art-screens";
-    std::filesystem::create_directories(out);
-    return (out / (name + ".png")).string();
-}
-
-void save(engine::test::HeadlessRender& render, const std::string& name) {
-    render.capture();
-    EXPECT_TRUE(render.savePng(shotPath(name))) << name;
-}
+using artshots::save;
 
 class LoginShots : public login_test::LoginFixture {
 protected:
