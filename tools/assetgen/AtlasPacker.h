@@ -1,5 +1,5 @@
 #pragma once
-// Places frames on shelves in one atlas image and writes the frame list (plist, format 2).
+// Places frames on a skyline in one atlas image and writes the frame list (plist, format 2).
 #include <string>
 #include <vector>
 
@@ -14,7 +14,8 @@ struct PackedFrame {
 class AtlasPacker {
 public:
     // Frames keep their order in the list; the atlas is at most maxWidth wide unless one
-    // frame is wider. Returns the atlas size.
+    // frame is wider, and of the widths up to that the one with the smallest area is taken.
+    // Returns the atlas size.
     static void pack(std::vector<PackedFrame>& frames, int maxWidth, int* atlasWidth,
                      int* atlasHeight);
     static std::string plist(const std::vector<PackedFrame>& frames, const std::string& textureFile,

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ArtCatalog.h"
+#include "AtlasPacker.h"
 #include "Expression.h"
 #include "Generator.h"
 #include "SvgTemplate.h"
@@ -234,6 +235,36 @@ TEST(ArtCatalog, AnimationsLoopWithoutASeamAndOneShotsEndClean) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("a.table:3: an animation needs frames="), std::string::npos);
     EXPECT_NE(errors[1].find("a.table:4: 'w' is set by the generator"), std::string::npos);
+}
+
+// Frames stay inside the atlas, two pixels apart, in list order; small frames fill the room
+// beside a big board instead of starting a shelf below it.
+TEST(AtlasPacker, FramesKeepApartInsideASmallAtlas) {
+    std::vector<PackedFrame> frames{{"board.png", 1100, 720}};
+    for (int i = 0; i < 60; ++i)
+        frames.push_back(
+            {"cell" + std::to_string(i) + ".png", 90 + (i % 3) * 20, 60 + (i % 4) * 10});
+    frames.push_back({"bar.png", 1500, 30});
+    int w = 0, h = 0;
+    AtlasPacker::pack(frames, 2048, &w, &h);
+    EXPECT_EQ(frames.front().name, "board.png");
+    long area = 0;
+    for (size_t a = 0; a < frames.size(); ++a) {
+        const PackedFrame& f = frames[a];
+        area += long(f.width) * f.height;
+        EXPECT_GE(f.x, 2) << f.name;
+        EXPECT_GE(f.y, 2) << f.name;
+        EXPECT_LE(f.x + f.width + 2, w) << f.name;
+        EXPECT_LE(f.y + f.height + 2, h) << f.name;
+        for (size_t b = a + 1; b < frames.size(); ++b) {
+            const PackedFrame& g = frames[b];
+            const bool apart = f.x + f.width + 2 <= g.x || g.x + g.width + 2 <= f.x ||
+                               f.y + f.height + 2 <= g.y || g.y + g.height + 2 <= f.y;
+            EXPECT_TRUE(apart) << f.name << " and " << g.name;
+        }
+    }
+    EXPECT_LE(w, 2048);
+    EXPECT_LT(double(w) * h, 1.25 * double(area)) << w << "x" << h;
 }
 
 }  // namespace
