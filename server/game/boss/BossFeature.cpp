@@ -81,7 +81,8 @@ int BossFeature::buy(json& record, json& state) const {
     const bool ofToday = kept != state.end() && kept->is_object() && field(*kept, "day") == today;
     const int64_t bought = ofToday ? field(*kept, "count") : 0;
     if (bought >= tables_->dailyPurchases()) return eREC_BossBuyLimitReached;
-    if (!Wallet::spendGems(record, tables_->challengePrice())) return eREC_NotEnoughGem;
+    if (!Wallet::spendGems(record, tables_->challengePrice(), Wallet::now(ctx_)))
+        return eREC_NotEnoughGem;
     RoleProgress::addCount(record, "bossChallengeNum", 1);
     state[kPurchases] = {{"day", today}, {"count", bought + 1}};
     return 0;
