@@ -189,6 +189,21 @@ void TranscodingSend::expandSoulPackage() {
 void TranscodingSend::soulAllResolve(int grade) {
     send("soulAllResolve", {{"grade", grade}});
 }
+void TranscodingSend::soulUpgrade(int serverId) {
+    send("soulUpgrade", {{"serverId", serverId}});
+}
+void TranscodingSend::getSoulUpExp(int serverId, bool state) {
+    send("getSoulUpExp", {{"serverId", serverId}, {"state", state}});
+}
+void TranscodingSend::soulRestartProperty(int serverId) {
+    send("soulRestartProperty", {{"serverId", serverId}});
+}
+void TranscodingSend::soulResolve(int serverId) {
+    send("soulResolve", {{"serverId", serverId}});
+}
+void TranscodingSend::buySoul(int buyType) {
+    send("buySoul", {{"buyType", buyType}});
+}
 
 void TranscodingSend::openFamily() {
     send("openFamily", Json::object());

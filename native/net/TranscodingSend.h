@@ -89,6 +89,13 @@ public:
     void soulCompound(int toolsId);
     void expandSoulPackage();
     void soulAllResolve(int grade);
+    void soulUpgrade(int serverId);
+    // state: true for one swallow, false for swallowing until the blood or the level ends.
+    void getSoulUpExp(int serverId, bool state);
+    void soulRestartProperty(int serverId);
+    void soulResolve(int serverId);
+    // 1 one trial draw, 2 five, 3 one pray draw, 4 ten.
+    void buySoul(int buyType);
 
     // Family. Texts go as typed; noticeType 1 announcement, 2 declaration; operateType as
     // mora::familyOperateType; freeTag true the family-wide gem share, false the own one.

@@ -1,6 +1,9 @@
 #include "native/soul/SoulItem.h"
 
+#include <algorithm>
 #include <string>
+
+#include "engine/core/Log.h"
 
 namespace mora {
 
@@ -42,7 +45,12 @@ bool SoulItem::readProperties(const Json& value, const char* key, Slots& kinds, 
             !JsonRead::field(p, "value", v)) {
             return false;
         }
-        if (kind < 1 || kind > kPropertySlots) return false;
+        // A kind this client does not know leaves its position empty; the soul stays.
+        if (kind < 1 || kind > kPropertySlots) {
+            engine::log("soul: a %s property of unknown kind %d is skipped", key, kind);
+            ++position;
+            continue;
+        }
         kinds[position++] = kind;
         values[static_cast<size_t>(kind - 1)] = v;
     }
@@ -52,9 +60,14 @@ bool SoulItem::readProperties(const Json& value, const char* key, Slots& kinds, 
 engine::RefPtr<SoulItem> SoulItem::fromWire(const Json& value, const SoulItem* row) {
     if (!value.is_object()) return nullptr;
     engine::RefPtr<SoulItem> soul = row ? row->clone() : engine::RefPtr<SoulItem>(new SoulItem());
-    // A tier row's values are per kind, not a held soul's properties.
+    // A tier row's values are per kind, not a held soul's properties; and what the wire
+    // leaves out of a held soul reads 0, not the row's own defaults.
     soul->randValues_.fill(0);
     soul->basicValues_.fill(0);
+    soul->level_ = 0;
+    soul->exp_ = 0;
+    soul->soulGrade_ = 0;
+    soul->slot_ = 0;
     bool ok = JsonRead::field(value, "serverId", soul->serverId_) &&
               JsonRead::field(value, "soulId", soul->soulId_) &&
               JsonRead::field(value, "slot", soul->slot_) &&
@@ -69,8 +82,12 @@ engine::RefPtr<SoulItem> SoulItem::fromWire(const Json& value, const SoulItem* r
               readProperties(value, "rand", soul->randKinds_, soul->randValues_) &&
               readProperties(value, "basic", soul->basicKinds_, soul->basicValues_);
     if (!ok) return nullptr;
-    if (value.contains("rand")) soul->randNum_ = static_cast<int>(value["rand"].size());
-    if (value.contains("basic")) soul->basicNum_ = static_cast<int>(value["basic"].size());
+    auto held = [](const Slots& kinds) {
+        return static_cast<int>(
+            std::count_if(kinds.begin(), kinds.end(), [](int kind) { return kind > 0; }));
+    };
+    if (value.contains("rand")) soul->randNum_ = held(soul->randKinds_);
+    if (value.contains("basic")) soul->basicNum_ = held(soul->basicKinds_);
     return soul;
 }
 

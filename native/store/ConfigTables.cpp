@@ -199,6 +199,62 @@ const ConfigTables::SwallowRow* ConfigTables::swallowByLevel(int level) {
     return it == swallow_->end() ? nullptr : &it->second;
 }
 
+const ConfigTables::SoulLevelRow* ConfigTables::soulLevel(int level) {
+    if (!soulLevels_) {
+        soulLevels_.emplace();
+        struct Row {
+            int level = 0;
+            SoulLevelRow values;
+        };
+        auto rows = readRows<Row>("soul_level", [](const Json& r) -> std::optional<Row> {
+            Row row;
+            if (!r.is_object() || !JsonRead::field(r, "level", row.level) ||
+                !JsonRead::field(r, "exp", row.values.exp) ||
+                !JsonRead::field(r, "property_percent", row.values.percent)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+        for (const Row& row : rows) soulLevels_->try_emplace(row.level, row.values);
+    }
+    auto it = soulLevels_->find(level);
+    return it == soulLevels_->end() ? nullptr : &it->second;
+}
+
+int ConfigTables::soulLevelExp(int level) {
+    const SoulLevelRow* row = soulLevel(level);
+    return row ? row->exp : 0;
+}
+
+int ConfigTables::soulLevelPercent(int level) {
+    const SoulLevelRow* row = soulLevel(level);
+    return row ? row->percent : 0;
+}
+
+int ConfigTables::soulGradePercent(int grade, int soulGrade) {
+    if (!soulGrades_) {
+        soulGrades_.emplace();
+        struct Row {
+            int grade = 0;
+            int soulGrade = 0;
+            int percent = 0;
+        };
+        auto rows = readRows<Row>("soul_grade", [](const Json& r) -> std::optional<Row> {
+            Row row;
+            if (!r.is_object() || !JsonRead::field(r, "grade", row.grade) ||
+                !JsonRead::field(r, "soulGrade", row.soulGrade) ||
+                !JsonRead::field(r, "percent", row.percent)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+        for (const Row& row : rows)
+            soulGrades_->try_emplace(std::make_pair(row.grade, row.soulGrade), row.percent);
+    }
+    auto it = soulGrades_->find(std::make_pair(grade, soulGrade));
+    return it == soulGrades_->end() ? 0 : it->second;
+}
+
 const std::vector<ConfigTables::PkMapRow>& ConfigTables::pkMaps() {
     if (!pkMaps_) {
         pkMaps_ = readRows<PkMapRow>("pkmaps", [](const Json& r) -> std::optional<PkMapRow> {

@@ -89,6 +89,11 @@ public:
     SevenDayItem* sevenDayById(int taskId);
     // The elite boss of that ladder number (the first row of a number wins).
     BossItem* bossByNumber(int number);
+    // res/config/soul_level.json and soul_grade.json; 0 for a level, a tier or a guide-soul
+    // grade the tables lack.
+    int soulLevelExp(int level);
+    int soulLevelPercent(int level);
+    int soulGradePercent(int grade, int soulGrade);
 
 private:
     template <class Row, class Parse>
@@ -125,6 +130,13 @@ private:
     std::optional<std::vector<engine::RefPtr<OpenActItem>>> openActs_;
     std::optional<std::map<int, engine::RefPtr<SevenDayItem>>> sevenDays_;
     std::optional<std::map<int, engine::RefPtr<BossItem>>> bosses_;
+    struct SoulLevelRow {
+        int exp = 0;
+        int percent = 0;
+    };
+    const SoulLevelRow* soulLevel(int level);
+    std::optional<std::map<int, SoulLevelRow>> soulLevels_;
+    std::optional<std::map<std::pair<int, int>, int>> soulGrades_;
 };
 
 }  // namespace mora

@@ -178,6 +178,12 @@ public:
     int getSoulItemCountByGrade(int grade) const;
     int getSoulXmlSize() const { return static_cast<int>(config_.souls().size()); }
     SoulItem* getSoulXml(int index) const { return at(config_.souls(), index); }
+    // The soul growth tables; 0 for what they lack.
+    int getLevelUpExpByLevel(int level) const { return config_.soulLevelExp(level); }
+    int getPropertyPercentByLevel(int level) const { return config_.soulLevelPercent(level); }
+    int getSoulGradePropertyPercent(int grade, int soulGrade) const {
+        return config_.soulGradePercent(grade, soulGrade);
+    }
 
     // --- Skills ---
     int getSkillItemCount() const { return static_cast<int>(config_.skills().size()); }

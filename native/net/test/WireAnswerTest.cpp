@@ -54,7 +54,7 @@ TEST_F(WireAnswerTest, RefusedAnswersNeitherChangeTheStoreNorRaiseEvents) {
         R"({"seq":1,"changes":[{"kind":"wearEquip","value":[{"serverId":1,"slot":"12"}]}]})",
         R"({"seq":1,"changes":[{"kind":"battle","value":{"fighters":[{"team":2}]}}]})",
         R"({"seq":1,"changes":[{"kind":"battle","value":{"rounds":[[{"type":1}]]}}]})",
-        R"({"seq":1,"changes":[{"kind":"soulBag","value":[{"soulId":801,"rand":[{"kind":9,"value":1}]}]}]})",
+        R"({"seq":1,"changes":[{"kind":"soulBag","value":[{"soulId":801,"rand":[{"kind":1,"value":"1"}]}]}]})",
         R"({"seq":1,"events":[{"message":"x"}]})",
         R"({"seq":1,"events":[{"name":"Error_Info","message":{"a":1}}]})",
         R"({"seq":1,"events":[{"name":"Error_Info","tag":"3"}]})",

@@ -120,6 +120,55 @@ TEST_F(GlobalDataTest, ConfigurationTablesShipTheRowsTheClientReads) {
     EXPECT_NE(g->getVipXmlData(0), nullptr);
 }
 
+TEST_F(GlobalDataTest, SoulGrowthTablesGiveZeroForWhatTheyLack) {
+    auto* g = store();
+    struct Case {
+        int level, exp, percent;
+    } levels[] = {{1, 40, 10}, {4, 160, 40}, {60, 2400, 600}, {0, 0, 0}, {61, 0, 0}, {-1, 0, 0}};
+    for (const Case& c : levels) {
+        EXPECT_EQ(g->getLevelUpExpByLevel(c.level), c.exp) << c.level;
+        EXPECT_EQ(g->getPropertyPercentByLevel(c.level), c.percent) << c.level;
+    }
+    EXPECT_EQ(g->getSoulGradePropertyPercent(1, 4), 2000);
+    EXPECT_EQ(g->getSoulGradePropertyPercent(6, 6), 6000);
+    EXPECT_EQ(g->getSoulGradePropertyPercent(3, 0), 0);
+    EXPECT_EQ(g->getSoulGradePropertyPercent(7, 1), 0);
+    EXPECT_EQ(g->getSoulGradePropertyPercent(1, 7), 0);
+}
+
+TEST_F(GlobalDataTest, AHeldSoulReadsWhatTheWireLeavesOutAsZeroAndSkipsUnknownKinds) {
+    apply(FS::answerOf(
+        {FS::change("soulBag",
+                    Json::array({{{"serverId", 5}, {"soulId", 802}},
+                                 {{"serverId", 6},
+                                  {"soulId", 801},
+                                  {"level", 12},
+                                  {"rand", Json::array({{{"kind", 9}, {"value", 7}},
+                                                        {{"kind", 5}, {"value", 250}}})},
+                                  {"basic", Json::array({{{"kind", 0}, {"value", 1}}})}}}))},
+        {}));
+    auto* g = store();
+    ASSERT_EQ(g->getSoulItemCount(), 2);
+    const SoulItem* bare = g->getSoulItem(0);
+    // Not the tier row's level 1.
+    EXPECT_EQ(bare->getLevel(), 0);
+    EXPECT_EQ(bare->getExp(), 0);
+    EXPECT_EQ(bare->getSoulGrade(), 0);
+    EXPECT_EQ(bare->getName(), "火焰神");
+    EXPECT_EQ(bare->getRandPropertyByTag(0), -1);
+    EXPECT_EQ(bare->getBasicPropertyValueByTag(0), 0);
+
+    // Kind 9 leaves its position empty; the soul and its other property stay.
+    const SoulItem* odd = g->getSoulItem(1);
+    EXPECT_EQ(odd->getLevel(), 12);
+    EXPECT_EQ(odd->getRandPropertyByTag(0), -1);
+    EXPECT_EQ(odd->getRandPropertyByTag(1), 5);
+    EXPECT_EQ(odd->getRandPropertyValueByTag(4), 250);
+    EXPECT_EQ(odd->getRandNum(), 1);
+    EXPECT_EQ(odd->getBasicPropertyByTag(0), -1);
+    EXPECT_EQ(odd->getBasicNum(), 0);
+}
+
 TEST_F(GlobalDataTest, AnInstalledUpdateOfATableWins) {
     std::string dir = app.dataDir() + "/download/";
     std::filesystem::create_directories(dir + "res/config");
