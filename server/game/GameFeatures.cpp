@@ -16,6 +16,7 @@
 #include "server/game/role/WashFeature.h"
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
+#include "server/game/soul/SoulFeature.h"
 #include "server/game/strengthen/StrengthenFeature.h"
 #include "server/game/tools/ToolsFeature.h"
 #include "server/game/tripod/TripodFeature.h"
@@ -33,6 +34,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<FamilyFeature>(context);
     add<FamilyTempleFeature>(context);
     add<ToolsFeature>(context);
+    add<SoulFeature>(context);
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);
     add<TripodFeature>(context);

@@ -55,6 +55,12 @@ constexpr int eREC_EquipmentCouldNotUpgrade = 3015;
 constexpr int eREC_ItemNotDefined = 3018;
 // A skill at its top level, or a line the role has not learned.
 constexpr int eREC_SkillCannotRise = 3029;
+// Souls: the role holds no soul of that server id; the soul is worn (rebuild, resolve, a
+// second wear); the soul is not worn (take-off); the soul's kind has no row of dict_soul.json.
+constexpr int eREC_SoulNotExist = 3030;
+constexpr int eREC_SoulWeared = 3031;
+constexpr int eREC_SoulUnweared = 3032;
+constexpr int eREC_SoulUnknown = 3033;
 constexpr int eREC_ItemNotEnough = 3020;
 constexpr int eREC_ItemNotBeUsed = 3019;
 constexpr int eREC_ItemAssociateNotEnough = 3021;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "server/ServerLog.h"
 #include "server/game/StoredJson.h"
 #include "server/game/fight/FightRandom.h"
+#include "server/game/soul/SoulTables.h"
 
 namespace mserver {
 namespace {
@@ -70,7 +72,16 @@ std::optional<EquipTables> EquipTables::load(const std::filesystem::path& dir, s
         }
         tables[i] = std::move(*doc);
     }
-    return fromJson(tables[0], tables[1], tables[2], error);
+    auto out = fromJson(tables[0], tables[1], tables[2], error);
+    if (!out) return out;
+    std::string soulError;
+    if (auto souls = SoulTables::load(dir, soulError)) {
+        out->setSouls(std::make_shared<const SoulTables>(std::move(*souls)));
+    } else {
+        ServerLog::warn("the soul tables are unusable (" + soulError +
+                        "); worn souls add nothing to a role");
+    }
+    return out;
 }
 
 std::optional<EquipTables> EquipTables::fromJson(const json& equipment, const json& strengthen,

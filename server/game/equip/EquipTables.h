@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "shared/equip/EquipAttributes.h"
 
 namespace mserver {
+
+class SoulTables;
 
 class FightRandom;
 
@@ -50,6 +53,10 @@ public:
     // What the stored piece adds to its wearer at its own strengthen level; nothing for a
     // piece whose template the table lacks.
     std::vector<mshared::EquipAttributes::Line> lines(const nlohmann::json& piece) const;
+    // The soul tables, which engrave on the worn pieces; null when load() found them
+    // unusable (worn souls then add nothing) and for tables made by fromJson alone.
+    const SoulTables* souls() const { return souls_.get(); }
+    void setSouls(std::shared_ptr<const SoulTables> souls) { souls_ = std::move(souls); }
 
     // A stored piece of the template as it starts: strengthen 0, unlocked, nothing refined,
     // no best attributes; without a server id when serverId is 0 (a piece sold at once).
@@ -73,6 +80,7 @@ private:
     std::vector<int> steps_;
     std::vector<int> bestCounts_;  // by quality from 1; higher qualities take the last
     std::vector<BestRow> bestPool_;
+    std::shared_ptr<const SoulTables> souls_;
 };
 
 }  // namespace mserver

@@ -7,6 +7,7 @@
 #include "server/game/equip/EquipTables.h"
 #include "server/game/role/ClassGrowth.h"
 #include "server/game/role/RoleFactory.h"
+#include "server/game/soul/SoulTables.h"
 #include "shared/equip/Attribute.h"
 
 namespace mserver {
@@ -66,6 +67,11 @@ void RoleAttributes::recompute(json& record, const json& state, const EquipTable
     }
     // Luck from blessing oils is the share the oils left in the state (StrengthenFeature).
     sum[Attribute::Luck] += std::max<int64_t>(StoredJson::integer(state, "blessedLuck"), 0);
+    // Worn souls last: their spirit properties are shares of what the rest adds up to.
+    if (const SoulTables* souls = equipment.souls()) {
+        const auto share = souls->wornShare(state, equipment, sum);
+        for (size_t a = 0; a < sum.size(); ++a) sum[a] += share[a];
+    }
     // Honour and the kill value are earned, not grown or worn: they stay as the role holds
     // them, or every wear and level-up would wipe a kill value that only a wash may lower.
     for (int a : {Attribute::Honor, Attribute::Kill}) {

@@ -13,7 +13,6 @@ using nlohmann::json;
 
 constexpr auto intOf = StoredJson::findInteger;
 constexpr int64_t kWireMax = INT32_MAX;
-constexpr size_t kPropertyKinds = 8;
 
 bool inWire(const std::optional<int64_t>& v, int64_t lo = 0) {
     return v && *v >= lo && *v <= kWireMax;
@@ -62,23 +61,7 @@ std::optional<ToolsTables> ToolsTables::fromJson(const json& tools, const json& 
             item.contents = contentsOf(row["contents"].get<std::string>());
         out.items_[item.id] = std::move(item);
     }
-    for (const auto& row : souls) {
-        auto id = intOf(row, "id"), randNum = intOf(row, "rand_num");
-        auto basicNum = intOf(row, "basic_num");
-        if (!inWire(id, 1)) continue;
-        Soul soul;
-        soul.id = static_cast<int>(*id);
-        soul.randNum = static_cast<int>(std::clamp<int64_t>(randNum.value_or(0), 0, 8));
-        soul.basicNum = static_cast<int>(std::clamp<int64_t>(basicNum.value_or(0), 0, 8));
-        for (size_t k = 0; k < kPropertyKinds; ++k) {
-            const std::string n = std::to_string(k + 1);
-            soul.rand[k] = std::clamp<int64_t>(
-                intOf(row, ("rand_property_" + n).c_str()).value_or(0), 0, kWireMax);
-            soul.basic[k] = std::clamp<int64_t>(
-                intOf(row, ("basic_property_" + n).c_str()).value_or(0), 0, kWireMax);
-        }
-        out.souls_[soul.id] = soul;
-    }
+    out.souls_ = SoulTables::readKinds(souls);
     for (const auto& row : compounds) {
         auto toolsId = intOf(row, "toolsId"), count = intOf(row, "count");
         auto soulId = intOf(row, "soulId");
@@ -129,20 +112,8 @@ std::vector<mshared::AwardEntry> ToolsTables::roll(const Item& item, FightRandom
 }
 
 json ToolsTables::newSoul(const Soul& soul, int64_t serverId, FightRandom& random) const {
-    json basic = json::array();
-    for (int k = 0; k < soul.basicNum; ++k)
-        basic.push_back({{"kind", k + 1}, {"value", soul.basic[static_cast<size_t>(k)]}});
-    std::vector<int> kinds;
-    for (size_t k = 0; k < kPropertyKinds; ++k)
-        if (soul.rand[k] > 0) kinds.push_back(static_cast<int>(k + 1));
-    json rand = json::array();
-    for (int i = 0; i < soul.randNum && !kinds.empty(); ++i) {
-        const auto at =
-            static_cast<size_t>(random.between(0, static_cast<int64_t>(kinds.size()) - 1));
-        const int kind = kinds[at];
-        kinds.erase(kinds.begin() + static_cast<std::ptrdiff_t>(at));
-        rand.push_back({{"kind", kind}, {"value", soul.rand[static_cast<size_t>(kind - 1)]}});
-    }
+    json rand, basic;
+    SoulTables::roll(soul, random, rand, basic);
     return {{"serverId", serverId}, {"soulId", soul.id}, {"slot", 0},     {"level", 1}, {"exp", 0},
             {"soulGrade", 0},       {"rand", rand},      {"basic", basic}};
 }

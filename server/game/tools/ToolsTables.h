@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/game/soul/SoulTables.h"
 #include "shared/award/AwardScan.h"
 
 namespace mserver {
@@ -36,13 +37,7 @@ public:
         int64_t count = 0;
         int soulId = 0;
     };
-    struct Soul {
-        int id = 0;
-        int randNum = 0;
-        int basicNum = 0;
-        std::array<int64_t, 8> rand{};
-        std::array<int64_t, 8> basic{};
-    };
+    using Soul = SoulTables::Kind;
 
     // Empty, with the fault in error, when a table is missing or broken.
     static std::optional<ToolsTables> load(const std::filesystem::path& dir, std::string& error);
