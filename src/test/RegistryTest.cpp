@@ -278,8 +278,27 @@ TEST_F(RegistryFixture, TheSoulHandlerMakesAnEntryOfEveryRowAndEveryRecord) {
     EXPECT_EQ(soul.basicProList[0], (mora::SoulEntry::Property{"道防", 800, true}));
     EXPECT_EQ(soul.basicProList[1], (mora::SoulEntry::Property{"法力", -1, true}));
 
+    // Each wrapper passes its arguments on as they came, unchecked.
     souls->requestSoulWear(9001, 3);
-    ASSERT_EQ(server.requestsOf("soulWear").size(), 1u);
+    souls->requestSoulUnWear(-4);
+    souls->requestSoulUpgrade(9001);
+    souls->requestSoulLevelUp(9001, false);
+    souls->requestSoulRebuild(0);
+    souls->requestSoulResolve(9001);
+    souls->requestBuySoul(7);
+    const std::pair<const char*, mora::Json> sent[] = {
+        {"soulWear", {{"serverId", 9001}, {"slot", 3}}},
+        {"soulUnWear", {{"serverId", -4}}},
+        {"soulUpgrade", {{"serverId", 9001}}},
+        {"getSoulUpExp", {{"serverId", 9001}, {"state", false}}},
+        {"soulRestartProperty", {{"serverId", 0}}},
+        {"soulResolve", {{"serverId", 9001}}},
+        {"buySoul", {{"buyType", 7}}},
+    };
+    for (const auto& [op, args] : sent) {
+        ASSERT_EQ(server.requestsOf(op).size(), 1u) << op;
+        EXPECT_EQ(server.requestsOf(op)[0].args, args) << op;
+    }
 }
 
 TEST_F(RegistryFixture, LogOutStopsEveryTimerInItsCareBeforeItsSteps) {

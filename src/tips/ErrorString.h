@@ -79,6 +79,12 @@ inline constexpr int eREC_NotEntered = 3026;
 inline constexpr int eREC_NoFreeBossChallenge = 3027;
 inline constexpr int eREC_NoQuickBattle = 3028;
 inline constexpr int eREC_SkillCannotRise = 3029;
+// Souls: none of that server id held; worn (rebuild, resolve); not worn (take-off); a kind
+// without its tier row.
+inline constexpr int eREC_SoulNotExist = 3030;
+inline constexpr int eREC_SoulWeared = 3031;
+inline constexpr int eREC_SoulUnweared = 3032;
+inline constexpr int eREC_SoulUnknown = 3033;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;

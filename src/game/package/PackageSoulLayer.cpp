@@ -11,7 +11,9 @@
 #include "src/game/package/AllResolveLayer.h"
 #include "src/game/package/PackageEquipLayer.h"
 #include "src/game/package/PackageToolsLayer.h"
+#include "src/game/package/SoulPackageNode.h"
 #include "src/game/soul/SoulDataHandler.h"
+#include "src/game/soul/SoulTipsLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/ShowTips.h"
@@ -20,25 +22,6 @@ namespace mora {
 namespace {
 
 namespace ui = engine::ui;
-
-engine::RefPtr<engine::Node> soulNode(const SoulItem& soul) {
-    auto node = ui::LayoutReader::load(PackageSoulLayer::kNodeLayout);
-    auto* icon = ui::seek<engine::Sprite>(node.get(), "Soul_Sprite");
-    icon->setSpriteFrame(formatted("%d.png", soul.getSoulId()));
-    soulEffect(soul.getQuality(), icon);
-    const int grade = soul.getGrade();
-    ui::seek<engine::Sprite>(node.get(), "Color_Sprite")
-        ->setSpriteFrame(formatted("%02d.png", grade));
-    ui::seek<ui::Text>(node.get(), "Grade_Label")->setString(formatted("阶位：%d", grade));
-    ui::seek<ui::Text>(node.get(), "Top_Grade_Label")->setString(formatted("%d", grade));
-    ui::seek<ui::Text>(node.get(), "Level_Label")->setString(formatted("Lv%d", soul.getLevel()));
-    auto* name = ui::seek<ui::Text>(node.get(), "Name_Label");
-    name->setString(soul.getSoulGrade() > 0
-                        ? formatted("%s+%d", soul.getName().c_str(), soul.getSoulGrade())
-                        : soul.getName());
-    if (auto color = colorType(grade)) name->setTextColor(*color);
-    return node;
-}
 
 }  // namespace
 
@@ -82,9 +65,18 @@ engine::RefPtr<engine::Node> PackageSoulLayer::makeCell(int index) {
     if (!soul) return nullptr;
     auto cell = BagGrid::cellButton("Soul", index);
     cell->setTag(index);
-    cell->addChild(soulNode(*soul).get());
-    // The soul card's bag mode comes with the soul screens; until then a tap shows nothing.
+    cell->addChild(SoulPackageNode::create(*soul).get());
+    cell->addClickEventListener([this, index](ui::Widget*) { openCard(index); });
     return cell;
+}
+
+void PackageSoulLayer::openCard(int index) {
+    // The entry is made now, so the card shows the soul as the store holds it at the tap.
+    const SoulItem* soul = GlobalData::getInstance()->getSoulItem(index);
+    if (!soul) return;
+    auto card = SoulTipsLayer::create();
+    card->createLayerMenu(SoulDataHandler::setSoulItem(*soul), SoulTipsMode::Package);
+    addChild(card.get());
 }
 
 void PackageSoulLayer::onCapacity() {

@@ -9,7 +9,6 @@ namespace mora {
 class PackageSoulLayer : public LazyBagTab {
 public:
     static constexpr const char* kLayout = "ui/package/PackageSoulScene";
-    static constexpr const char* kNodeLayout = "ui/package/soul/SoulPackageNode";
 
     static engine::RefPtr<PackageSoulLayer> create();
 
@@ -22,6 +21,8 @@ protected:
 private:
     void build();
     engine::RefPtr<engine::Node> makeCell(int index);
+    // The soul card of the bag soul, in the bag's mode, on this tab.
+    void openCard(int index);
     void onCapacity();
 };
 

@@ -16,6 +16,7 @@
 #include "src/game/shop/ArtifactTipsLayer.h"
 #include "src/game/shop/ToolsIcon.h"
 #include "src/game/soul/SoulDataHandler.h"
+#include "src/game/soul/SoulTipsLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 
@@ -96,7 +97,7 @@ CellPtr soulCell(int soulId) {
     cell->setTouchEnabled(false);
     auto node = ui::LayoutReader::load(kSoulNodeLayout);
     cell->addChild(node);
-    // The soul card's preview comes with the soul screens; until then the tap does nothing.
+    // The cell takes the tap; the node's own button would hold it.
     part<ui::Button>(node.get(), "Soul_Button")->setTouchEnabled(false);
     auto* icon = part<engine::Sprite>(node.get(), "Soul_Sprite");
     icon->setSpriteFrame(formatted("%d.png", entry->id));
@@ -148,7 +149,8 @@ CellPtr cellFor(const AwardEntry& entry, const CellStyle& style) {
 }  // namespace
 
 bool opensACard(int itemType) {
-    return itemType == ItemType::Tools || itemType == ItemType::Equip;
+    return itemType == ItemType::Tools || itemType == ItemType::Equip ||
+           itemType == ItemType::Soul;
 }
 
 void openCard(int itemType, int id, engine::Node* parent) {
@@ -159,6 +161,13 @@ void openCard(int itemType, int id, engine::Node* parent) {
     } else if (itemType == ItemType::Equip) {
         auto card = ArtifactTipsLayer::create();
         card->createLayerMenu(GlobalData::getInstance()->getEquipItemInXml(id));
+        parent->addChild(card.get());
+    } else if (itemType == ItemType::Soul) {
+        SoulDataHandler* souls = soulHandler.get();
+        std::optional<SoulEntry> soul = souls ? souls->getSoulInXmlForId(id) : std::nullopt;
+        if (!soul) return;
+        auto card = SoulTipsLayer::create();
+        card->createLayerMenu(*soul, SoulTipsMode::Preview);
         parent->addChild(card.get());
     }
 }

@@ -35,11 +35,10 @@ void fill(engine::ui::ListView* list, const AwardRow& row, const CellStyle& styl
 // and left alone.
 void create(engine::ui::ListView* list, std::string_view award);
 
-// Whether a tapped cell of that item kind opens a card: tools and equipment (the soul card
-// comes with the soul screens).
+// Whether a tapped cell of that item kind opens a card: tools, equipment and souls.
 bool opensACard(int itemType);
-// The preview card of a tools id or an equipment template on parent; nothing for the other
-// kinds.
+// The preview card of a tools id, an equipment template or a soul kind on parent; nothing
+// for the other kinds, or for an id the tables lack.
 void openCard(int itemType, int id, engine::Node* parent);
 
 // The leading margin of n counted entries: 10 from five on, else the one that centres n

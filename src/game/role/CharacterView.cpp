@@ -1,5 +1,7 @@
 #include "src/game/role/CharacterView.h"
 
+#include <algorithm>
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -31,6 +33,10 @@ constexpr const char* kCountLabels[] = {"Luck_Label", "Accuracy_Label", "Dodge_L
                                         "Honor_Label", "Kill_Label"};
 constexpr const char* kRateLabels[] = {"Vertigo_Label",   "Reincarnate_Label", "Manaprevent_Label",
                                        "Drainlife_Label", "Crit_Label",        "CritDam_Label"};
+
+constexpr const char* kSlotButtons[] = {"Weapon_Button", "Breastplate_Button", "Helmet_Button",
+                                        "Shoe_Button",   "Necklace_Button",    "LWrist_Button",
+                                        "LRing_Button",  "RWrist_Button",      "RRing_Button"};
 
 std::string range(int low, int high) {
     return formatted("%d-%d", low, high);
@@ -179,6 +185,61 @@ void CharacterView::onWashed() {
     if (!tipsLayer) return;
     showRichTips(tipsType::System, "使用成功");
     tipsLayer = nullptr;
+}
+
+void CharacterView::bindSlotButtons(
+    const std::function<engine::RefPtr<engine::Node>(int slot)>& makeNode,
+    const std::function<void(int slot)>& onTap) {
+    for (int slot = WearRegion::WEAPON; slot <= WearRegion::RRING; ++slot) {
+        auto* button = onClick(kSlotButtons[slot - 1], [onTap, slot] { onTap(slot); });
+        slotButtons_[slot] = button;
+        auto node = makeNode(slot);
+        const engine::Size size = button->getContentSize();
+        node->setPosition(size.width / 2, size.height / 2);
+        button->addChild(node);
+    }
+}
+
+ui::Button* CharacterView::slotButton(int slot) const {
+    auto it = slotButtons_.find(slot);
+    return it == slotButtons_.end() ? nullptr : it->second;
+}
+
+void CharacterView::fillListPane(int count,
+                                 const std::function<engine::RefPtr<ui::Button>(int i)>& makeCell) {
+    showListPane();
+    listPane_->removeAllChildren();
+    listPane_->jumpToTop();
+    listPane_->setInnerContainerSize(
+        engine::Size(kListWidth, kCellPitch * static_cast<float>(std::max(count, 0))));
+    // The inner area is never lower than the pane: the list hangs from its top.
+    const float top = listPane_->getInnerContainerSize().height;
+    for (int i = 0; i < count; ++i) {
+        auto cell = makeCell(i);
+        if (!cell) continue;
+        cell->setPosition(kListWidth / 2, top - kCellPitch * static_cast<float>(i));
+        listPane_->getInnerContainer()->addChild(cell.get());
+    }
+    listPane_->jumpToTop();
+}
+
+void CharacterView::switchTo(const std::function<engine::RefPtr<engine::Node>()>& make) {
+    engine::RefPtr<engine::Node> parent(getParent());
+    stopListening();
+    engine::RefPtr<engine::Node> view = make();
+    if (parent && view) parent->addChild(view.get(), getLocalZOrder());
+    clear();
+}
+
+engine::RefPtr<ui::Button> CharacterView::listCell(const std::string& name, int tag,
+                                                   engine::Node* content) {
+    auto cell = ui::Button::create(kCellFrame, kCellFrame);
+    cell->setName(name);
+    cell->setTag(tag);
+    cell->setAnchorPoint(engine::Vec2(0.5f, 1));
+    cell->setScale(kCellScale);
+    cell->addChild(content);
+    return cell;
 }
 
 }  // namespace mora

@@ -4,6 +4,7 @@
 // the wash's confirm box, and the tips that float when worn pieces change the role. A view
 // loads its own layout, then binds this part of it and registers these listeners beside
 // its own two.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace engine {
 class Sprite;
 namespace ui {
+class Button;
 class ScrollView;
 class Text;
 class TextAtlas;
@@ -24,6 +26,12 @@ namespace mora {
 
 class CharacterView : public ScreenLayer<> {
 public:
+    static constexpr const char* kWearNodeLayout = "ui/role/WearNode";
+    static constexpr const char* kCellFrame = "package_subbox.png";
+    static constexpr float kListWidth = 276;
+    static constexpr float kCellPitch = 140;
+    static constexpr float kCellScale = 0.85f;
+
     // Removes the listeners this view registered, then the view.
     void clear() { close(); }
 
@@ -53,6 +61,23 @@ protected:
     // One tip per attribute that moved between the old and the live record.
     void floatAttributeChanges();
 
+    // Each of the nine slot buttons with its slot, WEAPON to RRING, a node of the slot
+    // layout made by makeNode over its middle; the tap runs onTap with the slot.
+    void bindSlotButtons(const std::function<engine::RefPtr<engine::Node>(int slot)>& makeNode,
+                         const std::function<void(int slot)>& onTap);
+    engine::ui::Button* slotButton(int slot) const;
+    // The list pane shown, emptied and at its top, with count cells from makeCell (a null
+    // one leaves its place empty) hanging 140 apart from the top of an area never lower than the
+    // pane.
+    void fillListPane(int count,
+                      const std::function<engine::RefPtr<engine::ui::Button>(int i)>& makeCell);
+    // The tab to the other view: this view's listeners go, the other view is made and put
+    // in its place under the same parent, then this one goes.
+    void switchTo(const std::function<engine::RefPtr<engine::Node>()>& make);
+    // A list cell: the cell frame at 85 %, anchored at its top middle, holding content.
+    static engine::RefPtr<engine::ui::Button> listCell(const std::string& name, int tag,
+                                                       engine::Node* content);
+
 private:
     void onWashed();
 
@@ -67,6 +92,7 @@ private:
     engine::ui::ScrollView* attrPane_ = nullptr;
     engine::ui::ScrollView* listPane_ = nullptr;
     std::map<std::string, engine::ui::Text*> labels_;
+    std::map<int, engine::ui::Button*> slotButtons_;
 };
 
 }  // namespace mora

@@ -12,6 +12,7 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/equip/EquipTipsLayer.h"
 #include "src/game/package/EquipNode.h"
+#include "src/game/role/RoleSoulLayer.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -20,28 +21,23 @@ namespace {
 
 namespace ui = engine::ui;
 
-struct SlotButton {
-    const char* name;
-    int slot;
-    int regionType;
-};
-
-constexpr SlotButton kSlots[] = {
-    {"Weapon_Button", WearRegion::WEAPON, RegionType::WEAPON},
-    {"Breastplate_Button", WearRegion::BREASTPLATE, RegionType::BREASTPLATE},
-    {"Helmet_Button", WearRegion::HELMET, RegionType::HELMET},
-    {"Shoe_Button", WearRegion::SHOE, RegionType::SHOE},
-    {"Necklace_Button", WearRegion::NECKLACE, RegionType::NECKLACE},
-    {"LWrist_Button", WearRegion::LWRIST, RegionType::WRIST},
-    {"LRing_Button", WearRegion::LRING, RegionType::RING},
-    {"RWrist_Button", WearRegion::RWRIST, RegionType::WRIST},
-    {"RRing_Button", WearRegion::RRING, RegionType::RING},
-};
-
 int regionTypeOf(int slot) {
-    for (const SlotButton& button : kSlots)
-        if (button.slot == slot) return button.regionType;
-    return RegionType::ALL;
+    switch (slot) {
+        case WearRegion::LWRIST:
+        case WearRegion::RWRIST:
+            return RegionType::WRIST;
+        case WearRegion::LRING:
+        case WearRegion::RRING:
+            return RegionType::RING;
+        case WearRegion::WEAPON:
+        case WearRegion::BREASTPLATE:
+        case WearRegion::HELMET:
+        case WearRegion::SHOE:
+        case WearRegion::NECKLACE:
+            return slot;
+        default:
+            return RegionType::ALL;
+    }
 }
 
 void setBadge(engine::Node* badge, bool shown) {
@@ -75,18 +71,13 @@ void RoleLayer::createLayerMenu() {
 
 void RoleLayer::bindSlots() {
     GlobalData* store = GlobalData::getInstance();
-    for (const SlotButton& entry : kSlots) {
-        const int slot = entry.slot;
-        auto* button = onClick(entry.name, [this, slot] { onSlot(slot); });
-        auto* badge = seek<engine::Sprite>(button, "Tips_Effect");
+    bindSlotButtons([this](int slot) { return createWearNode(slot); },
+                    [this](int slot) { onSlot(slot); });
+    for (int slot = WearRegion::WEAPON; slot <= WearRegion::RRING; ++slot) {
+        auto* badge = seek<engine::Sprite>(slotButton(slot), "Tips_Effect");
         newTipTable[slot] = badge;
         // At the build the badge says whether something fits, worn slot or not.
         setBadge(badge, store->checkHaveCanWearEquipByRegion(slot));
-        auto node = createWearNode(slot);
-        const engine::Size size = button->getContentSize();
-        node->setPosition(size.width / 2, size.height / 2);
-        button->addChild(node);
-        wearTable[slot] = node.get();
     }
 }
 
@@ -129,35 +120,21 @@ void RoleLayer::onSlot(int slot) {
 }
 
 void RoleLayer::createEquipList(int type) {
-    showListPane();
-    ui::ScrollView* pane = listPane();
-    pane->removeAllChildren();
-    pane->jumpToTop();
-    if (type <= RegionType::ALL) return;
-
     GlobalData* store = GlobalData::getInstance();
-    const int count = store->filterEquipListForOccupationAndRegion(store->getRoleJob(), type);
-    pane->setInnerContainerSize(engine::Size(kListWidth, kCellPitch * static_cast<float>(count)));
-    // The inner area is never lower than the pane: the list hangs from its top.
-    const float top = pane->getInnerContainerSize().height;
-    for (int i = 0; i < count; ++i) {
+    const int count = type <= RegionType::ALL
+                          ? 0
+                          : store->filterEquipListForOccupationAndRegion(store->getRoleJob(), type);
+    fillListPane(count, [this, store](int i) -> engine::RefPtr<ui::Button> {
         const int bagIndex = store->getFilterEquipListTag(i);
         EquipItem* item = store->getEquipItem(bagIndex);
-        if (!item) continue;
-        auto cell = makeCell(i, bagIndex, *item);
-        cell->setPosition(kListWidth / 2, top - kCellPitch * static_cast<float>(i));
-        pane->getInnerContainer()->addChild(cell.get());
-    }
-    pane->jumpToTop();
+        if (!item) return nullptr;
+        return makeCell(i, bagIndex, *item);
+    });
 }
 
 engine::RefPtr<ui::Button> RoleLayer::makeCell(int position, int bagIndex, EquipItem& item) {
-    auto cell = ui::Button::create(kCellFrame, kCellFrame);
-    cell->setName(formatted("Equip_Cell_%d", position));
-    cell->setTag(bagIndex);
-    cell->setAnchorPoint(engine::Vec2(0.5f, 1));
-    cell->setScale(kCellScale);
-    cell->addChild(EquipNode::create(item, EquipNode::ownLook(item)));
+    auto cell = listCell(formatted("Equip_Cell_%d", position), bagIndex,
+                         EquipNode::create(item, EquipNode::ownLook(item)).get());
     cell->addClickEventListener([this, bagIndex](ui::Widget*) { openCard(bagIndex); });
     return cell;
 }
@@ -190,8 +167,7 @@ void RoleLayer::onSoul() {
         showRichTips(tipsType::Open, gate.message);
         return;
     }
-    // The soul view comes with the souls; until then the equipment view stays.
-    engine::log("RoleLayer: the soul view is not part of the client yet");
+    switchTo([] { return engine::RefPtr<engine::Node>(RoleSoulLayer::create()); });
 }
 
 }  // namespace mora

@@ -20,11 +20,6 @@ class EquipItem;
 class RoleLayer : public CharacterView, public EquipTipsHost {
 public:
     static constexpr const char* kLayout = "ui/role/RoleScene";
-    static constexpr const char* kWearNodeLayout = "ui/role/WearNode";
-    static constexpr const char* kCellFrame = "package_subbox.png";
-    static constexpr float kListWidth = 276;
-    static constexpr float kCellPitch = 140;
-    static constexpr float kCellScale = 0.85f;
 
     // Built and drawn from the store; the caller adds it to itself.
     static engine::RefPtr<RoleLayer> create();

@@ -104,4 +104,24 @@ void SoulDataHandler::requestSoulAllResolve(int grade) {
     TranscodingSend::getInstance()->soulAllResolve(grade);
 }
 
+void SoulDataHandler::requestSoulUpgrade(int serverId) {
+    TranscodingSend::getInstance()->soulUpgrade(serverId);
+}
+
+void SoulDataHandler::requestSoulLevelUp(int serverId, bool state) {
+    TranscodingSend::getInstance()->getSoulUpExp(serverId, state);
+}
+
+void SoulDataHandler::requestSoulRebuild(int serverId) {
+    TranscodingSend::getInstance()->soulRestartProperty(serverId);
+}
+
+void SoulDataHandler::requestSoulResolve(int serverId) {
+    TranscodingSend::getInstance()->soulResolve(serverId);
+}
+
+void SoulDataHandler::requestBuySoul(int buyType) {
+    TranscodingSend::getInstance()->buySoul(buyType);
+}
+
 }  // namespace mora

@@ -39,6 +39,11 @@ public:
     void requestSoulCompound(int itemId);
     void requestExpandSoulPackage();
     void requestSoulAllResolve(int grade);
+    void requestSoulUpgrade(int serverId);
+    void requestSoulLevelUp(int serverId, bool state);
+    void requestSoulRebuild(int serverId);
+    void requestSoulResolve(int serverId);
+    void requestBuySoul(int buyType);
 
 private:
     SoulDataHandler();

@@ -18,7 +18,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_UsernameInvalid; code <= eREC_MapNotExist; ++code) named.insert(code);
     for (int code = eREC_NotEnoughGold; code <= eREC_PetError; ++code) named.insert(code);
     // The local service's own codes.
-    for (int code = eREC_RoleNameTaken; code <= eREC_SkillCannotRise; ++code) named.insert(code);
+    for (int code = eREC_RoleNameTaken; code <= eREC_SoulUnknown; ++code) named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
     for (int code = eREC_EliteBossUnknown; code <= eREC_BossBuyLimitReached; ++code)
         named.insert(code);
@@ -34,7 +34,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 111u);
+    EXPECT_EQ(named.size(), 115u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

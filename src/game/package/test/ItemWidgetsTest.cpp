@@ -22,6 +22,7 @@
 #include "src/game/package/ToolsTipsLayer.h"
 #include "src/game/shop/ArtifactTipsLayer.h"
 #include "src/game/soul/SoulDataHandler.h"
+#include "src/game/soul/SoulTipsLayer.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "tests/client/EquipCardFixture.h"
 
@@ -230,6 +231,30 @@ TEST_F(ItemWidgetsTest, CellsOpenTheirCardsOnTheListsParentAndDragsScrollTheList
     app.tapIn(artifact, "Center_Close_Button");
     app.step();
     EXPECT_FALSE(artifact->getParent());
+}
+
+TEST_F(ItemWidgetsTest, ASoulCellOpensTheSoulCardAsAPreview) {
+    auto panel = mora::ToolsGetLayer::create();
+    panel->createLayerMenu("5#803|1,1#1020|1");
+    host->addChild(panel.get());
+    app.step();
+    auto* list = dynamic_cast<ui::ListView*>(panel->findDeep("Get_ListView"));
+    ASSERT_TRUE(list);
+    engine::Node* parent = list->getParent();
+    app.pressAt(engine::test::TestApp::centreOf(list->getItem(0)));
+    app.release();
+    app.step();
+    mora::SoulTipsLayer* soul = nullptr;
+    for (const auto& c : parent->getChildren())
+        if (auto* t = dynamic_cast<mora::SoulTipsLayer*>(c.get())) soul = t;
+    ASSERT_TRUE(soul);
+    EXPECT_EQ(text(soul, "EquipName_Label"), "牛魔霸主");
+    EXPECT_FALSE(shown(soul, "Left_Button"));
+    EXPECT_TRUE(shown(soul, "Close_Button"));
+    engine::RefPtr<mora::SoulTipsLayer> kept(soul);
+    app.tapIn(soul, "Close_Button");
+    app.step();
+    EXPECT_FALSE(kept->getParent());
 }
 
 TEST_F(ItemWidgetsTest, TheRewardButtonRunsItsCallbackBeforeThePanelCloses) {

@@ -24,6 +24,7 @@
 #include "src/game/package/PackageToolsLayer.h"
 #include "src/game/package/ToolsTipsLayer.h"
 #include "src/game/soul/SoulDataHandler.h"
+#include "src/game/soul/SoulTipsLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/TipsBoxLayer.h"
@@ -533,6 +534,21 @@ TEST_F(PackageBagTest, TwoResolvesInFlightBothReReadTheGradeAskedLast) {
     EXPECT_EQ((Strings{count(2), count(3)}), (Strings{"X2", "X0"}));
     EXPECT_EQ(tips(), (Strings{"分解成功", "分解成功"}));
     EXPECT_EQ(tags(screen->equipScroll()), (std::vector<int>{0}));
+}
+
+TEST_F(PackageBagTest, ASoulCellOpensTheBagsSoulCardOnTheTab) {
+    holdBag({});
+    holdSouls({soul(1, 801), soul(2, 803, 7, 2)});
+    auto* screen = open<mora::PackageSoulLayer>();
+    tapIn(screen, "Soul_Cell_1");
+    auto* card = childOf<mora::SoulTipsLayer>(screen);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(text(card, "EquipName_Label"), "牛魔霸主+2");
+    EXPECT_EQ(text(card, "Job_Label"), "阶位：3阶");
+    EXPECT_EQ(frame(card, "LeftBtn_Title"), "soul_btnsprite_rebuild.png");
+    tapIn(card, "Right_Button");
+    ASSERT_EQ(server.requestsOf("soulResolve").size(), 1u);
+    EXPECT_EQ(server.requestsOf("soulResolve")[0].args, (Json{{"serverId", 2}}));
 }
 
 TEST_F(PackageBagTest, AResolvePanelReopenedToastsOnce) {

@@ -10,8 +10,10 @@
 #include "engine/core/FileUtils.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/RichText.h"
+#include "src/game/role/RoleSoulLayer.h"
 #include "src/moraDefine.h"
 #include "tests/client/RoleViewFixture.h"
+#include "tests/support/ChildOf.h"
 
 namespace equiptest {
 namespace {
@@ -346,16 +348,23 @@ TEST_F(RoleLayerTest, ButtonsThatTellCloseOrGate) {
     struct Case {
         int level;
         Strings tip;
-    } gates[] = {{9, {"天魂10级开启，它具有噬魂、引魂等玩法，可培养出无敌天魂。"}}, {10, {}}};
+        bool opens;
+    } gates[] = {{9, {"天魂10级开启，它具有噬魂、引魂等玩法，可培养出无敌天魂。"}, false},
+                 {10, {}, true}};
     for (const auto& gate : gates) {
         SCOPED_TRACE(gate.level);
         hold(role({{"level", gate.level}}), {});
         openView();
+        engine::RefPtr<mora::RoleLayer> kept(view);
         tapView("Soul_Button");
         EXPECT_EQ(tips(), gate.tip);
-        EXPECT_EQ(view->getParent(), host.get());
+        // From level 10 the soul view takes the equipment view's place.
+        EXPECT_EQ(kept->getParent() == host.get(), !gate.opens);
+        auto* souls = engine::test::childOf<mora::RoleSoulLayer>(host.get());
+        EXPECT_EQ(souls != nullptr, gate.opens);
         app.advance(5);
-        view->clear();
+        if (souls) souls->clear();
+        if (kept->getParent()) kept->clear();
         app.step();
     }
 
