@@ -13,6 +13,7 @@
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "src/ImageName.h"
+#include "src/ScrollList.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/equip/EquipTipsHost.h"
 #include "src/game/package/EquipNode.h"
@@ -186,13 +187,7 @@ void EquipTipsLayer::showAttributes(int strengthenLevel) {
     auto* scroll = seek<engine::ui::ScrollView>("Attr_Scroll");
     const engine::Size view = scroll->getContentSize();
     auto list = record_->createDataLayer(view.width, view.height, strengthenLevel);
-    scroll->removeAllChildren();
-    scroll->setInnerContainerSize(list->getContentSize());
-    // The inner area is never lower than the view: the list sits at its top.
-    const engine::Size inner = scroll->getInnerContainerSize();
-    list->setPosition(0, inner.height - list->getContentSize().height);
-    scroll->getInnerContainer()->addChild(list.get());
-    scroll->jumpToTop();
+    showAtTop(scroll, list.get());
 }
 
 int EquipTipsLayer::chooseSlot(const EquipItem& item) const {

@@ -3,6 +3,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "native/soul/SoulItem.h"
 #include "src/Formatted.h"
 #include "src/game/effect/Effect.h"

@@ -13,6 +13,7 @@
 #include "native/store/GlobalData.h"
 #include "shared/soul/SoulEngraving.h"
 #include "src/Formatted.h"
+#include "src/ScrollList.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/soul/SoulDataHandler.h"
 #include "src/game/soul/SoulTipsHost.h"
@@ -240,15 +241,8 @@ SoulTipsHost* SoulTipsLayer::host() const {
 }
 
 void SoulTipsLayer::showList(int mode, int slot) {
-    auto* scroll = seek<ui::ScrollView>("Attr_Scroll");
     auto list = createDataLayer(soul_, mode, slot);
-    scroll->removeAllChildren();
-    scroll->setInnerContainerSize(list->getContentSize());
-    // The inner area is never lower than the view: the list sits at its top.
-    const engine::Size inner = scroll->getInnerContainerSize();
-    list->setPosition(0, inner.height - list->getContentSize().height);
-    scroll->getInnerContainer()->addChild(list.get());
-    scroll->jumpToTop();
+    showAtTop(seek<ui::ScrollView>("Attr_Scroll"), list.get());
 }
 
 engine::RefPtr<engine::Node> SoulTipsLayer::createDataLayer(const SoulEntry& soul, int mode,

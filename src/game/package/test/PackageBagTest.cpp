@@ -490,8 +490,10 @@ TEST_F(PackageBagTest, SixteenSoulsShowFifteenAndTheLastComesWithTheScroll) {
     EXPECT_EQ(frame(list[1], "Color_Sprite"), "02.png");
     EXPECT_EQ(frame(list[1], "Soul_Sprite"), "802.png");
     EXPECT_EQ(list[4]->getPosition(), engine::Vec2(380, 1080 - 340));
-    // A tap on a soul opens nothing until the soul card comes.
+    // A tap on a soul opens its card over the tab.
     tapIn(area, "Soul_Cell_0");
+    ASSERT_TRUE(childOf<mora::SoulTipsLayer>(screen));
+    tapIn(childOf<mora::SoulTipsLayer>(screen), "Back_Button");
     EXPECT_EQ(screen->getChildrenCount(), 1u);
 
     float before = 0;

@@ -28,6 +28,8 @@ protected:
         app.step();
     }
     engine::Node* slotNode(int slot) const { return souls->wearTable.at(slot); }
+    bool attributesShown() const { return souls->attributePane()->isVisible(); }
+    bool listShown() const { return souls->listPane()->isVisible(); }
     mora::SoulTipsLayer* card() const { return engine::test::childOf<mora::SoulTipsLayer>(souls); }
     Strings listed() const {
         Strings out;

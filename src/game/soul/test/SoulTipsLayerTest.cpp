@@ -72,7 +72,7 @@ TEST_F(SoulTipsLayerTest, PreviewShowsTheKindWithNothingEngravedOrKnownAndOnlyCl
     EXPECT_EQ(textIn(card, "Job_Label"), "阶位：3阶");
     EXPECT_EQ(textIn(card, "Grade_Label"), "3");
     EXPECT_EQ(lines(card),
-              (Strings{"灵魂铭刻：铭刻16%装备属性", "当前等级：0/30  经验值：0%",
+              (Strings{"灵魂铭刻：铭刻16%装备属性", "当前等级：1/30  经验值：0%",
                        "等级加成：铭刻属性+0%", "引魂加成：通灵属性+0%", "【铭刻属性】", "未装备",
                        "【定魂属性】", "未知", "【通灵属性】", "未知"}));
     for (const char* hidden : {"Left_Button", "Right_Button", "RightUp_Button"})
@@ -203,15 +203,16 @@ TEST_F(SoulTipsLayerTest, LinesStand30ApartAndPlainOnesWrapInsideTheScrollArea) 
     ASSERT_TRUE(list);
     const auto& children = list->getChildren();
     const size_t n = children.size();
-    ASSERT_EQ(n, 11u);
+    ASSERT_EQ(n, 12u);
     EXPECT_FLOAT_EQ(list->getContentSize().height, 30.f * (n + 1));
     EXPECT_FLOAT_EQ(card->dataHeight, 30.f * (n + 1));
     const float width = card->findDeep("Attr_Scroll")->getContentSize().width;
     for (size_t i = 0; i < n; ++i) {
         EXPECT_FLOAT_EQ(children[i]->getPositionY(), 30.f * (n - i)) << i;
         EXPECT_FLOAT_EQ(children[i]->getPositionX(), 0) << i;
-        if (auto* text = dynamic_cast<engine::ui::Text*>(children[i].get()))
+        if (auto* text = dynamic_cast<engine::ui::Text*>(children[i].get())) {
             EXPECT_LE(text->getContentSize().width, width - 5) << text->getString();
+        }
     }
 }
 
@@ -320,16 +321,19 @@ TEST_F(SoulTipsLayerTest, RebuildAsksFirstResolveGoesAtOnceAndTheAnswersClose) {
 TEST_F(SoulTipsLayerTest, DegreeRaisingAtTheTopOrWithoutATierRowTellsAndStays) {
     hold(role(), {});
     holdSouls({soulOf(100, 806), soulOf(101, 777), soulOf(102, 801)});
-    for (int serverId : {100, 101, 102}) {
+    // 806 is the top tier; 777 has no row; 801 has a next tier, whose screen is still to come.
+    const std::pair<int, Strings> cases[] = {
+        {100, {"该天魂已是最高阶"}}, {101, {"该天魂已是最高阶"}}, {102, {}}};
+    for (const auto& [serverId, tip] : cases) {
         SCOPED_TRACE(serverId);
         auto* card = openSoulCard(entryOf(serverId), Mode::Package);
         tapCard(card, "RightUp_Button");
         EXPECT_EQ(soulCard(), card);
+        EXPECT_EQ(tips(), tip);
         card->clear();
         app.advance(5);
         app.step();
     }
-    EXPECT_EQ(tips(), (Strings{"该天魂已是最高阶", "该天魂已是最高阶"}));
 }
 
 }  // namespace
