@@ -136,8 +136,9 @@ void SoulFeature::soulRestartProperty(const ConnectionPtr& connection, const Req
     bool bloodBack = false;
     Sheet sheet;
     Answer answer(request.seq);
+    const Wallet::When when = Wallet::now(ctx_);
     const int code = changeRole(*connection, sheet, args.ok(), [&](json& record, json& state) {
-        return rebuild(record, state, *serverId, bloodBack);
+        return rebuild(record, state, *serverId, when, bloodBack);
     });
     if (code) {
         reply(connection, answer.error(code));
@@ -152,7 +153,8 @@ void SoulFeature::soulRestartProperty(const ConnectionPtr& connection, const Req
     reply(connection, answer);
 }
 
-int SoulFeature::rebuild(json& record, json& state, int64_t serverId, bool& bloodBack) {
+int SoulFeature::rebuild(json& record, json& state, int64_t serverId, const Wallet::When& when,
+                         bool& bloodBack) {
     const SoulTables* souls = tables();
     if (!souls) return eREC_DictNotFound;
     json& bag = EquipRules::list(state, kBag);
@@ -162,7 +164,7 @@ int SoulFeature::rebuild(json& record, json& state, int64_t serverId, bool& bloo
     const SoulTables::Kind* kind =
         soulId > 0 && soulId <= INT32_MAX ? souls->kind(static_cast<int>(soulId)) : nullptr;
     if (!kind) return eREC_SoulUnknown;
-    if (!Wallet::spendGems(record, kRebuildGems)) return eREC_NotEnoughGem;
+    if (!Wallet::spendGems(record, kRebuildGems, when)) return eREC_NotEnoughGem;
     json rand, basic;
     SoulTables::roll(*kind, random_, rand, basic);
     (*soul)["rand"] = std::move(rand);

@@ -6,6 +6,7 @@
 #include "server/game/GameFeature.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/package/SoulResolveTable.h"
+#include "server/game/role/Wallet.h"
 
 namespace mserver {
 
@@ -42,7 +43,8 @@ private:
                        const Rule& rule);
     int wear(nlohmann::json& record, nlohmann::json& state, int64_t serverId, int64_t slot) const;
     int takeOff(nlohmann::json& record, nlohmann::json& state, int64_t serverId) const;
-    int rebuild(nlohmann::json& record, nlohmann::json& state, int64_t serverId, bool& bloodBack);
+    int rebuild(nlohmann::json& record, nlohmann::json& state, int64_t serverId,
+                const Wallet::When& when, bool& bloodBack);
     int resolve(nlohmann::json& state, int64_t serverId) const;
 
     const SoulTables* tables() const;

@@ -149,8 +149,7 @@ CellPtr cellFor(const AwardEntry& entry, const CellStyle& style) {
 }  // namespace
 
 bool opensACard(int itemType) {
-    return itemType == ItemType::Tools || itemType == ItemType::Equip ||
-           itemType == ItemType::Soul;
+    return itemType == ItemType::Tools || itemType == ItemType::Equip || itemType == ItemType::Soul;
 }
 
 void openCard(int itemType, int id, engine::Node* parent) {

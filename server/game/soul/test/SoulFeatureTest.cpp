@@ -161,7 +161,10 @@ TEST_F(SoulFeatureTest, RebuildingDrawsByTheTierAndGivesBackMostOfTheBlood) {
               (Events{"Update_Soul", "Soul_Restart_Property", "Update_Tools", "Update_Role",
                       "Update_Main"}))
         << answer;
-    EXPECT_EQ(TestClient::change(answer, "roleMerge"), (json{{"gem", 10}}));
+    // The spend counts in the role's spending total too.
+    const json merge = TestClient::change(answer, "roleMerge");
+    EXPECT_EQ(merge["gem"], 10);
+    EXPECT_EQ(merge["totalCost"], 50);
     const json rebuilt = TestClient::change(answer, "soulBag").at(0);
     EXPECT_EQ(rebuilt["level"], 0);
     EXPECT_EQ(rebuilt["exp"], 0);
