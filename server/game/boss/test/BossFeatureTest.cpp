@@ -148,8 +148,10 @@ TEST_F(BossFeatureTest, ChallengesAreBoughtForTwentyGemsUpToTheDaysLimit) {
     ASSERT_EQ(TestClient::errorCode(bought), "") << bought;
     EXPECT_EQ(TestClient::eventNames(bought),
               (Events{"Buy_Boss_Number", "Update_Role", "Update_Main"}));
-    EXPECT_EQ(TestClient::change(bought, "roleMerge"),
-              (json{{"gem", 25}, {"bossChallengeNum", 1}}));
+    const json merged = TestClient::change(bought, "roleMerge");
+    EXPECT_EQ(merged.at("gem"), 25);
+    EXPECT_EQ(merged.at("bossChallengeNum"), 1);
+    EXPECT_EQ(merged.at("totalCost"), 20);  // a gem spend like any other
 
     ASSERT_EQ(TestClient::errorCode(game->call("buyBossNumber", json::object())), "");
     // Two bought today: the limit, before the gems.
