@@ -6,6 +6,7 @@
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
 #include "server/game/family/FamilyFeature.h"
+#include "server/game/family/FamilyGuardFeature.h"
 #include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
@@ -33,6 +34,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<MallFeature>(context);
     add<FamilyFeature>(context);
     add<FamilyTempleFeature>(context);
+    add<FamilyGuardFeature>(context);
     add<ToolsFeature>(context);
     add<SoulFeature>(context);
     add<GiftCodeFeature>(context);

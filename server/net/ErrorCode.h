@@ -142,6 +142,14 @@ constexpr int eREC_FamilyOfferLocked = 3121;
 constexpr int eREC_FamilyNoContribution = 3122;
 constexpr int eREC_FamilyGemClaimed = 3123;
 constexpr int eREC_FamilyNoCard = 3124;
+// The family guard: a challenge of a boss that is not the family's current one, or of any
+// once the chest is open; no challenge left today; the role in no family; the chest not yet
+// open; the chest of this cycle claimed already.
+constexpr int eREC_FamilyGuardNotCurrent = 3125;
+constexpr int eREC_FamilyGuardNoChallenge = 3126;
+constexpr int eREC_FamilyGuardNoFamily = 3127;
+constexpr int eREC_FamilyGuardChestClosed = 3128;
+constexpr int eREC_FamilyGuardChestClaimed = 3129;
 // The server-opening events: no seven-day task or opening award of that id; claimed by the
 // role already; its condition not met (the role's level, power, VIP level or bosses, the
 // opening figures); no place of the task left; an item id that is not 0 for a whole list or

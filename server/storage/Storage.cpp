@@ -150,6 +150,12 @@ CREATE TABLE opening_holders(
   name TEXT NOT NULL,
   PRIMARY KEY(server_id, board, place));
 )sql",
+    // The family guard's cycles: the week a family's bosses, chest and claims last began, and
+    // the server day a member's challenges were last given back.
+    R"sql(
+ALTER TABLE families ADD COLUMN guard_week INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE family_members ADD COLUMN guard_day INTEGER NOT NULL DEFAULT -1;
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

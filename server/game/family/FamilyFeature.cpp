@@ -105,32 +105,45 @@ void FamilyFeature::openFamily(const ConnectionPtr& connection, const Request& r
     if (refusedUpFront(connection, request, true)) return;
     RoleRow role = requireRole(*connection);
     Answer answer(request.seq);
-    const auto membership = families_.membershipOf(role.roleId);
+    auto membership = families_.membershipOf(role.roleId);
+    if (membership && openListener_) {
+        openListener_(membership->familyId, role.roleId);
+        membership = families_.membershipOf(role.roleId);
+    }
     const auto family = membership ? families_.family(membership->familyId) : std::nullopt;
     if (!family) {
         answer.change("myFamily", nullptr);
         reply(connection, answer.event("Have_Not_Join_Family"));
         return;
     }
-    json own = directoryEntry(*family, membership->job);
-    const FamilyTables::Level* level = tables_->level(family->level);
-    own.update({{"chairmanId", family->chairmanId},
-                {"rank", families_.rankOf(*family)},
-                {"announcement", family->announcement},
-                {"contribute", membership->contribution},
-                {"curExperience", family->experience},
-                {"fullExperience", level ? level->experience : 0},
-                {"bossId", family->guardBoss},
-                {"bossBlood", family->guardBlood},
-                {"boxStatus", family->guardBox},
-                {"fightCityId", family->warCity},
-                {"fightCityActor", family->warActors}});
-    answer.change("myFamily", std::move(own));
-    answer.change("roleGuard", {{"cishu", membership->guardLeft},
-                                {"buyCishu", membership->guardBought},
-                                {"gift", membership->guardGift},
-                                {"fightCityGift", membership->warPay}});
+    answer.change("myFamily", ownRecord(*family, *membership));
+    answer.change("roleGuard", guardRecord(*membership));
     reply(connection, answer.event("Open_Family"));
+}
+
+json FamilyFeature::ownRecord(const FamilyStore::Family& family,
+                              const FamilyStore::Membership& membership) {
+    json own = directoryEntry(family, membership.job);
+    const FamilyTables::Level* level = tables_ ? tables_->level(family.level) : nullptr;
+    own.update({{"chairmanId", family.chairmanId},
+                {"rank", families_.rankOf(family)},
+                {"announcement", family.announcement},
+                {"contribute", membership.contribution},
+                {"curExperience", family.experience},
+                {"fullExperience", level ? level->experience : 0},
+                {"bossId", family.guardBoss},
+                {"bossBlood", family.guardBlood},
+                {"boxStatus", family.guardBox},
+                {"fightCityId", family.warCity},
+                {"fightCityActor", family.warActors}});
+    return own;
+}
+
+json FamilyFeature::guardRecord(const FamilyStore::Membership& membership) {
+    return {{"cishu", membership.guardLeft},
+            {"buyCishu", membership.guardBought},
+            {"gift", membership.guardGift},
+            {"fightCityGift", membership.warPay}};
 }
 
 void FamilyFeature::createFamily(const ConnectionPtr& connection, const Request& request) {

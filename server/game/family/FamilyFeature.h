@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -30,6 +31,16 @@ public:
     explicit FamilyFeature(const GameContext& context);
 
     void registerRequests(RequestRouter& router) override;
+
+    // The own family as "myFamily" carries it, and the role's guard and war counters as
+    // "roleGuard" does.
+    nlohmann::json ownRecord(const FamilyStore::Family& family,
+                             const FamilyStore::Membership& membership);
+    static nlohmann::json guardRecord(const FamilyStore::Membership& membership);
+    // Hears the family and the role of each own-family request before it is read, so that a
+    // feature with cycles of its own (the guard's days and weeks) brings them up to date.
+    using OpenListener = std::function<void(int64_t familyId, int64_t roleId)>;
+    void setOpenListener(OpenListener listener) { openListener_ = std::move(listener); }
 
 private:
     void getAllFamilyInfo(const ConnectionPtr& connection, const Request& request);
@@ -73,6 +84,7 @@ private:
 
     std::optional<FamilyTables> tables_;
     FamilyStore families_;
+    OpenListener openListener_;
 };
 
 }  // namespace mserver

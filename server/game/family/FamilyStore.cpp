@@ -284,4 +284,73 @@ void FamilyStore::setCardDay(int64_t familyId, int64_t day) {
         .execute();
 }
 
+int64_t FamilyStore::guardWeek(int64_t familyId) {
+    auto st = db_.prepare("SELECT guard_week FROM families WHERE family_id = ?");
+    st.bind(1, familyId);
+    return st.step() ? st.columnInt(0) : -1;
+}
+
+void FamilyStore::startGuardWeek(int64_t familyId, int64_t week) {
+    db_.prepare(
+           "UPDATE families SET guard_week = ?, guard_boss = 1, guard_blood = 0, guard_box = 0 "
+           "WHERE family_id = ?")
+        .bind(1, week)
+        .bind(2, familyId)
+        .execute();
+    db_.prepare("UPDATE family_members SET guard_gift = 0 WHERE family_id = ?")
+        .bind(1, familyId)
+        .execute();
+}
+
+void FamilyStore::setGuard(int64_t familyId, int64_t boss, int64_t blood, int64_t box) {
+    db_.prepare(
+           "UPDATE families SET guard_boss = ?, guard_blood = ?, guard_box = ? WHERE family_id = ?")
+        .bind(1, boss)
+        .bind(2, blood)
+        .bind(3, box)
+        .bind(4, familyId)
+        .execute();
+}
+
+int64_t FamilyStore::guardDay(int64_t roleId) {
+    auto st = db_.prepare("SELECT guard_day FROM family_members WHERE role_id = ?");
+    st.bind(1, roleId);
+    return st.step() ? st.columnInt(0) : -1;
+}
+
+void FamilyStore::giveGuardChallenges(int64_t roleId, int64_t day, int64_t left) {
+    db_.prepare(
+           "UPDATE family_members SET guard_day = ?, guard_left = ?, guard_bought = 0 "
+           "WHERE role_id = ?")
+        .bind(1, day)
+        .bind(2, left)
+        .bind(3, roleId)
+        .execute();
+}
+
+void FamilyStore::setGuardCounters(int64_t roleId, int64_t left, int64_t bought) {
+    db_.prepare("UPDATE family_members SET guard_left = ?, guard_bought = ? WHERE role_id = ?")
+        .bind(1, left)
+        .bind(2, bought)
+        .bind(3, roleId)
+        .execute();
+}
+
+void FamilyStore::setGuardGift(int64_t roleId) {
+    db_.prepare("UPDATE family_members SET guard_gift = 1 WHERE role_id = ?")
+        .bind(1, roleId)
+        .execute();
+}
+
+void FamilyStore::addGuardGains(int64_t familyId, int64_t roleId, int64_t gain) {
+    db_.prepare("UPDATE family_members SET contribution = contribution + ? WHERE role_id = ?")
+        .bind(1, gain)
+        .bind(2, roleId)
+        .execute();
+    db_.prepare("UPDATE families SET experience = experience + ? WHERE family_id = ?")
+        .bind(1, gain)
+        .bind(2, familyId)
+        .execute();
+}
+
 }  // namespace mserver

@@ -108,6 +108,20 @@ public:
     int64_t cardDay(int64_t familyId);
     void setCardDay(int64_t familyId, int64_t day);
 
+    // The family guard. The week the family's cycle began (-1 never); a new cycle puts the
+    // family at boss 1 untouched with the chest closed and takes back every member's claim.
+    int64_t guardWeek(int64_t familyId);
+    void startGuardWeek(int64_t familyId, int64_t week);
+    void setGuard(int64_t familyId, int64_t boss, int64_t blood, int64_t box);
+    // The server day the member's challenges were last given back (-1 never), and giving
+    // them back: that many left, none bought.
+    int64_t guardDay(int64_t roleId);
+    void giveGuardChallenges(int64_t roleId, int64_t day, int64_t left);
+    void setGuardCounters(int64_t roleId, int64_t left, int64_t bought);
+    void setGuardGift(int64_t roleId);
+    // What a challenge earns goes to the member's contribution and the family's experience.
+    void addGuardGains(int64_t familyId, int64_t roleId, int64_t gain);
+
 private:
     Database& db_;
 };

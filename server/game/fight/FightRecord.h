@@ -45,6 +45,8 @@ struct FighterInfo {
     int occupation = 0;
     int sex = 0;
     int tag = 0;  // a monster's id
+    // What the fighter had left when the fight ended; only the service reads it.
+    int64_t hpLeft = 0;
 };
 
 // A fight as rounds of attacks (one fighter's turn each) of actions.

@@ -69,6 +69,14 @@ public:
     Answer quickBattle(int64_t roleId, const Request& request);
     Answer battleSettings(int64_t roleId, const Request& request);
 
+    // A fight that another feature plays with a foe of its own (the family guard) keeps the
+    // same pace as the map fights: admits() before it, paced() once its record goes out.
+    bool admits(int64_t roleId) const { return pacer_.admits(roleId, ctx_.clock()); }
+    void paced(int64_t roleId, int64_t ticks) { pacer_.sent(roleId, ctx_.clock(), ticks); }
+    const BattleRules& rules() const { return ctx_.tables.rules; }
+    // A seed for such a fight, drawn from the service's own generator.
+    uint64_t nextSeed() { return random_.next(); }
+
 private:
     struct Sheet {
         RoleRow row;

@@ -93,7 +93,7 @@ FightRecord Fight::run(const std::vector<Fighter>& own, const std::vector<Fighte
     for (const auto& live : lives_) {
         record.fighters.push_back({live.team, live.pos, live.f->name, live.f->level, live.maxHp,
                                    live.maxMp, live.f->type, live.f->occupation, live.f->sex,
-                                   live.f->tag});
+                                   live.f->tag, live.hp});
     }
     if (ownCount == 0 || enemyCount == 0) {
         record.winTeam = ownCount == 0 ? 1 : 0;
@@ -126,6 +126,7 @@ FightRecord Fight::run(const std::vector<Fighter>& own, const std::vector<Fighte
         if (!round.empty()) record.rounds.push_back(std::move(round));
     }
     record.winTeam = winner() == 0 ? 0 : 1;
+    for (size_t i = 0; i < lives_.size(); ++i) record.fighters[i].hpLeft = lives_[i].hp;
     return record;
 }
 

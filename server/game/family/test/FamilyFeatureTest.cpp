@@ -239,8 +239,9 @@ TEST_F(FamilyFeatureTest, TheOwnFamilyCarriesItsStandingNoticesAndCounters) {
     EXPECT_EQ(own.at("bossId"), 1);
     EXPECT_EQ(own.at("fightCityId"), 0);
     EXPECT_EQ(own.at("fightCityActor"), "");
+    // The guard's three challenges of the day are given as the family is first opened.
     EXPECT_EQ(TestClient::change(opened, "roleGuard"),
-              (json{{"cishu", 0}, {"buyCishu", 0}, {"gift", 0}, {"fightCityGift", 0}}));
+              (json{{"cishu", 3}, {"buyCishu", 0}, {"gift", 0}, {"fightCityGift", 0}}));
 }
 
 TEST_F(FamilyFeatureTest, ApplyingNeedsLevelNoFamilyARoomyFamilyAndNoEarlierApplication) {
