@@ -103,6 +103,42 @@ BossItem* ConfigTables::bossByNumber(int number) {
     return byId(bosses_, "boss", &BossItem::getNumber, number);
 }
 
+void ConfigTables::readFamilyGuard() {
+    familyBosses_.emplace();
+    auto rows = loadTable("family_guard");
+    if (!rows) return;
+    constexpr size_t kFive = 5;
+    for (const auto& row : *rows) {
+        int level = 0;
+        const bool listed = row.is_object() && JsonRead::field(row, "level", level) &&
+                            row.contains("bosses") && row["bosses"].is_array() &&
+                            row["bosses"].size() == kFive;
+        std::vector<engine::RefPtr<FamilyBossItem>> five;
+        for (size_t i = 0; listed && i < kFive; ++i)
+            if (auto boss = FamilyBossItem::fromConfig(row["bosses"][i])) five.push_back(boss);
+        if (five.size() != kFive || familyBossIds_.count(level)) {
+            engine::log("config: family_guard row of level %d skipped", level);
+            continue;
+        }
+        std::vector<int>& ids = familyBossIds_[level];
+        for (auto& boss : five) {
+            ids.push_back(boss->getBossId());
+            familyBosses_->push_back(std::move(boss));
+        }
+    }
+}
+
+const std::vector<engine::RefPtr<FamilyBossItem>>& ConfigTables::familyBosses() {
+    if (!familyBosses_) readFamilyGuard();
+    return *familyBosses_;
+}
+
+const std::vector<int>* ConfigTables::familyBossIds(int level) {
+    familyBosses();
+    auto it = familyBossIds_.find(level);
+    return it == familyBossIds_.end() ? nullptr : &it->second;
+}
+
 const std::vector<engine::RefPtr<StrengthenXml>>& ConfigTables::strengthen() {
     if (!strengthen_) {
         auto rows = readRecords<StrengthenXml>("strengthen");

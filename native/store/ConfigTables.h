@@ -15,6 +15,7 @@
 #include "native/equip/EquipItem.h"
 #include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
+#include "native/family/FamilyBossItem.h"
 #include "native/family/FamilyConfig.h"
 #include "native/help/HelpConfig.h"
 #include "native/shop/MallItem.h"
@@ -75,6 +76,10 @@ public:
     // Ordered by level from 0.
     const std::vector<engine::RefPtr<VipXmlData>>& vip();
     FamilyConfig* familyByLevel(int level);
+    // The family guard's bosses, level by level in table order, five a level; and the boss
+    // ids of a level by position 1 to 5. A level whose row is unusable has neither.
+    const std::vector<engine::RefPtr<FamilyBossItem>>& familyBosses();
+    const std::vector<int>* familyBossIds(int level);
     // The first row of a tag wins.
     HelpConfig* helpByTag(int tag);
     // The full help by place, null where no topic stands.
@@ -120,6 +125,9 @@ private:
     std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
     std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
     std::optional<std::map<int, engine::RefPtr<FamilyConfig>>> family_;
+    void readFamilyGuard();
+    std::optional<std::vector<engine::RefPtr<FamilyBossItem>>> familyBosses_;
+    std::map<int, std::vector<int>> familyBossIds_;
     void readHelp();
     std::optional<std::vector<engine::RefPtr<HelpConfig>>> help_;
     std::map<int, HelpConfig*> helpTags_;

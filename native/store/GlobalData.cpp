@@ -329,6 +329,19 @@ BossItem* GlobalData::getBossItemInXml(int index) const {
     return config_.bossByNumber(index + 1);
 }
 
+FamilyBossItem* GlobalData::getFamilyBossItemInXml(int index) const {
+    const auto& bosses = config_.familyBosses();
+    return index >= 0 && index < static_cast<int>(bosses.size())
+               ? bosses[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+std::optional<int> GlobalData::getFamilyBossIdByLevel(int position, int level) const {
+    const std::vector<int>* ids = config_.familyBossIds(level);
+    if (!ids || position < 1 || position > static_cast<int>(ids->size())) return std::nullopt;
+    return (*ids)[static_cast<size_t>(position - 1)];
+}
+
 std::optional<int> GlobalData::getFamilyLimitCountByLevel(int level) const {
     const FamilyConfig* row = config_.familyByLevel(level);
     if (!row) return std::nullopt;

@@ -288,6 +288,26 @@ public:
     RoleGuardInfo* getRoleGuardInfo() const { return roleGuard_.get(); }
     // The row of family level index + 1.
     FamilyConfig* getFamilyConfigInXml(int index) const;
+    // The guard bosses from index 0, the five of each family level in turn; nullptr past them.
+    FamilyBossItem* getFamilyBossItemInXml(int index) const;
+    // The id of the guard boss at position 1..5 of a family level; empty for a level or a
+    // position the table lacks.
+    std::optional<int> getFamilyBossIdByLevel(int position, int level) const;
+    std::optional<int> getFamilyBoss1IdByLevel(int level) const {
+        return getFamilyBossIdByLevel(1, level);
+    }
+    std::optional<int> getFamilyBoss2IdByLevel(int level) const {
+        return getFamilyBossIdByLevel(2, level);
+    }
+    std::optional<int> getFamilyBoss3IdByLevel(int level) const {
+        return getFamilyBossIdByLevel(3, level);
+    }
+    std::optional<int> getFamilyBoss4IdByLevel(int level) const {
+        return getFamilyBossIdByLevel(4, level);
+    }
+    std::optional<int> getFamilyBoss5IdByLevel(int level) const {
+        return getFamilyBossIdByLevel(5, level);
+    }
     // Empty for a level the table lacks.
     std::optional<int> getFamilyLimitCountByLevel(int level) const;
     // The contribution left after the last family-shop purchase.

@@ -1,6 +1,9 @@
 // The family's store parts as the server's changes fill them, and the family level table.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/core/FileUtils.h"
 #include "native/test/NativeTestSupport.h"
 
 namespace mora::test {
@@ -95,6 +98,46 @@ TEST_F(FamilyChangesTest, TheLevelTableRunsFromLevelOneToSeven) {
     EXPECT_EQ(store()->getFamilyLimitCountByLevel(0), std::nullopt);
     EXPECT_EQ(store()->getFamilyLimitCountByLevel(8), std::nullopt);
     EXPECT_EQ(store()->getFamilyConfigInXml(6)->getExperience(), 0);
+}
+
+TEST_F(FamilyChangesTest, TheGuardTableHasFiveBossesForEachLevelInTurn) {
+    for (int level = 1; level <= 7; ++level) {
+        for (int k = 1; k <= 5; ++k) {
+            const FamilyBossItem* row = store()->getFamilyBossItemInXml((level - 1) * 5 + k - 1);
+            ASSERT_NE(row, nullptr) << level << " " << k;
+            EXPECT_EQ(store()->getFamilyBossIdByLevel(k, level), row->getBossId());
+            EXPECT_FALSE(row->getName().empty());
+            EXPECT_GT(row->getHp(), 0);
+        }
+    }
+    EXPECT_EQ(store()->getFamilyBoss1IdByLevel(3), store()->getFamilyBossIdByLevel(1, 3));
+    EXPECT_EQ(store()->getFamilyBoss5IdByLevel(7), store()->getFamilyBossIdByLevel(5, 7));
+    EXPECT_EQ(store()->getFamilyBossItemInXml(35), nullptr);
+    EXPECT_EQ(store()->getFamilyBossItemInXml(-1), nullptr);
+    EXPECT_EQ(store()->getFamilyBoss1IdByLevel(8), std::nullopt);
+    EXPECT_EQ(store()->getFamilyBossIdByLevel(6, 1), std::nullopt);
+    EXPECT_EQ(store()->getFamilyBossIdByLevel(0, 1), std::nullopt);
+}
+
+TEST_F(FamilyChangesTest, AGuardLevelWithAnUnusableBossHasNoneOfItsBosses) {
+    const std::string dir = app.tempDir() + "/tables/";
+    std::filesystem::create_directories(dir + "res/config");
+    auto boss = [](int id) { return Json{{"id", id}, {"name", "乙"}, {"level", 30}, {"hp", 900}}; };
+    Json five = Json::array({boss(11), boss(12), boss(13), boss(14), boss(15)});
+    Json broken = five;
+    broken[2]["hp"] = "多";
+    std::ofstream(dir + "res/config/family_guard.json")
+        << Json::array({{{"level", 1}, {"bosses", broken}},
+                        {{"level", 2}, {"bosses", five}},
+                        {{"level", 3}, {"bosses", Json::array({boss(31)})}},
+                        "not a row"})
+               .dump();
+    engine::FileUtils::getInstance()->addSearchPath(dir, true);
+    EXPECT_EQ(store()->getFamilyBoss1IdByLevel(1), std::nullopt);
+    EXPECT_EQ(store()->getFamilyBoss3IdByLevel(2), 13);
+    EXPECT_EQ(store()->getFamilyBoss1IdByLevel(3), std::nullopt);
+    EXPECT_EQ(store()->getFamilyBossItemInXml(0)->getBossId(), 11);
+    EXPECT_EQ(store()->getFamilyBossItemInXml(5), nullptr);
 }
 
 }  // namespace
