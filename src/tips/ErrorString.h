@@ -133,6 +133,13 @@ inline constexpr int eREC_FamilyOfferLocked = 3121;
 inline constexpr int eREC_FamilyNoContribution = 3122;
 inline constexpr int eREC_FamilyGemClaimed = 3123;
 inline constexpr int eREC_FamilyNoCard = 3124;
+// The family guard: not the current boss, no challenge left, no family, the chest not open,
+// the chest claimed already.
+inline constexpr int eREC_FamilyGuardNotCurrent = 3125;
+inline constexpr int eREC_FamilyGuardNoChallenge = 3126;
+inline constexpr int eREC_FamilyGuardNoFamily = 3127;
+inline constexpr int eREC_FamilyGuardChestClosed = 3128;
+inline constexpr int eREC_FamilyGuardChestClaimed = 3129;
 // The server-opening events' refusals.
 inline constexpr int eREC_OpeningUnknown = 3200;
 inline constexpr int eREC_OpeningClaimed = 3201;

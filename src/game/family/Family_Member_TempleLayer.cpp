@@ -126,7 +126,7 @@ void Family_Member_TempleLayer::close() {
 }
 
 void Family_Member_TempleLayer::updateGuardView() {
-    engine::log("temple: the family guard has no tab yet");
+    guard_.draw(emptyContent(), tabListeners_);
 }
 
 void Family_Member_TempleLayer::updateBattleView() {

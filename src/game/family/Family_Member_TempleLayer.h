@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "src/ListenerList.h"
 #include "src/game/family/FamilyEntry.h"
+#include "src/game/family/FamilyGuardView.h"
 #include "src/game/family/FamilyMineTab.h"
 
 namespace engine::ui {
@@ -38,9 +39,8 @@ public:
 
     void updateShopView();
     void updateWelfareView();
-    // The family guard and the city war come with their own features; until then their tabs
-    // show an empty panel.
     void updateGuardView();
+    // The city war comes with its own feature; until then its tab shows an empty panel.
     void updateBattleView();
 
     int selectedTab() const { return selectTag_; }
@@ -76,6 +76,7 @@ private:
     engine::WeakPtr<engine::Node> refreshLayer_;
     engine::WeakPtr<engine::Node> exchangeLayer_;
     engine::WeakPtr<engine::Node> shopView_;
+    FamilyGuardView guard_{*this};
 };
 
 }  // namespace mora

@@ -254,11 +254,11 @@ TEST_F(FamilyTempleTest, APurchaseAnsweredOverTheGuardTabShowsOnTheWayBack) {
     tapIn(dialog(), "Enter_Button");
     tapIn(dialog(), "Close_Button");
     tapTab(1);
-    EXPECT_TRUE(content()->getChildren().empty());
+    EXPECT_TRUE(content()->findDeep("familyGuard_main")) << "the guard tab is drawn";
     bought(38);
     EXPECT_EQ(toasts(), StrList{"兑换成功"});
     EXPECT_FALSE(dialog());
-    EXPECT_TRUE(content()->getChildren().empty()) << "no label to change";
+    EXPECT_FALSE(content()->findDeep("Contribute_Label")) << "no label to change";
     showShop();
     EXPECT_EQ(textIn(content(), "Contribute_Label"), "38");
 }
