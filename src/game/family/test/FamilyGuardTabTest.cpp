@@ -262,6 +262,23 @@ TEST_F(FamilyGuardTabTest, AChestClaimedBeforeShowsItsMarkAndDoesNothing) {
     EXPECT_TRUE(popup<mora::HelpLayer>());
 }
 
+TEST_F(FamilyGuardTabTest, ALevelWithoutBossRowsShowsNoneAndItsChallengeStillGoesOut) {
+    openGuard(8, 1, 0);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(boss(k)->findDeep<engine::ui::Text>("Name_Label")->getString(), "");
+        EXPECT_EQ(hpText(k), "");
+    }
+    tapBoss(1);
+    auto* tip = popup<mora::Family_Guard_Tip>();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->findDeep<engine::ui::Text>("Reward_Text")->getString(),
+              "挑战它每次可得0贡献值，击杀者可获得贡献值翻倍。");
+    tapIn(tip, "Chanllenge_Button");
+    server.clearRequests();
+    app.advance(2);
+    EXPECT_EQ(server.requestsOf("startFamilyBoss").size(), 1u);
+}
+
 TEST_F(FamilyGuardTabTest, ChestEntriesWithoutACellAreLeftOut) {
     openGuard(1, 1, 0);
     auto box = mora::Family_Guard_Box::create();
