@@ -155,7 +155,8 @@ TEST_F(FamilyGuardTest, PurchasesCostTwentyMoreEachAndNeedTheGems) {
     auto bought = a.game->call("buyFamilyBatTimes");
     EXPECT_EQ(TestClient::eventNames(bought),
               (Events{"Buy_Bat_Times", "Update_Role", "Update_Main"}));
-    EXPECT_EQ(TestClient::change(bought, "roleMerge"), (json{{"gem", 30}}));
+    EXPECT_EQ(TestClient::change(bought, "roleMerge").at("gem"), 30);
+    EXPECT_EQ(TestClient::change(bought, "roleMerge").at("totalCost"), 20);
     EXPECT_EQ(TestClient::change(bought, "roleGuard").at("cishu"), 4);
     EXPECT_EQ(TestClient::change(bought, "roleGuard").at("buyCishu"), 1);
     // The second costs 40; 30 are left.
@@ -170,8 +171,7 @@ TEST_F(FamilyGuardTest, PurchasesCostTwentyMoreEachAndNeedTheGems) {
     EXPECT_EQ(counters(a),
               (json{{"cishu", 3}, {"buyCishu", 0}, {"gift", 0}, {"fightCityGift", 0}}));
     EXPECT_EQ(own(a).at("bossBlood"), left);
-    EXPECT_EQ(TestClient::change(a.game->call("buyFamilyBatTimes"), "roleMerge"),
-              (json{{"gem", 10}}));
+    EXPECT_EQ(TestClient::change(a.game->call("buyFamilyBatTimes"), "roleMerge").at("gem"), 10);
 }
 
 TEST_F(FamilyGuardTest, TheFifthKillOpensTheChestEveryMemberClaimsOnceAWeek) {
