@@ -156,7 +156,8 @@ TEST_F(FamilyGuardTest, PurchasesCostTwentyMoreEachAndNeedTheGems) {
     EXPECT_EQ(TestClient::eventNames(bought),
               (Events{"Buy_Bat_Times", "Update_Role", "Update_Main"}));
     EXPECT_EQ(TestClient::change(bought, "roleMerge").at("gem"), 30);
-    EXPECT_EQ(TestClient::change(bought, "roleMerge").at("totalCost"), 20);
+    EXPECT_EQ(TestClient::change(bought, "roleMerge").at("totalCost"), 300 + 20)
+        << "founding the family spent the first 300";
     EXPECT_EQ(TestClient::change(bought, "roleGuard").at("cishu"), 4);
     EXPECT_EQ(TestClient::change(bought, "roleGuard").at("buyCishu"), 1);
     // The second costs 40; 30 are left.
