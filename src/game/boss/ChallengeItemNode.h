@@ -9,6 +9,9 @@
 
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Node;
+}
 namespace engine::ui {
 class Button;
 }
