@@ -14,8 +14,7 @@ namespace mora {
 namespace ui = engine::ui;
 
 engine::RefPtr<ui::Button> ChallengeItemNode::cell(const std::string& name,
-                                                   const std::string& count,
-                                                   engine::Node*& node) {
+                                                   const std::string& count, engine::Node*& node) {
     auto button = ui::Button::create(SetupTools::kCellFrame, SetupTools::kCellFrame);
     button->setAnchorPoint(engine::Vec2(0, 0));
     auto loaded = ui::LayoutReader::load(kLayout);
@@ -34,8 +33,7 @@ engine::RefPtr<ui::Button> ChallengeItemNode::create(int toolsId, const std::str
     engine::Node* node = nullptr;
     auto button = cell(named ? config->getName() : "", count, node);
     showToolsIcon(ui::seek<engine::Sprite>(node, "Item_Sprite"),
-                  ui::seek<engine::Sprite>(node, "Color_Sprite"), toolsId,
-                  config->getQuality());
+                  ui::seek<engine::Sprite>(node, "Color_Sprite"), toolsId, config->getQuality());
     return button;
 }
 

@@ -33,8 +33,7 @@ public:
 private:
     // The button holding the node, its drop chance hidden, name and count shown.
     static engine::RefPtr<engine::ui::Button> cell(const std::string& name,
-                                                   const std::string& count,
-                                                   engine::Node*& node);
+                                                   const std::string& count, engine::Node*& node);
 };
 
 }  // namespace mora
