@@ -13,6 +13,7 @@
 #include "src/Formatted.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/boss/BossChallengeTips.h"
+#include "src/game/boss/ChallengePurchaseDialog.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -153,13 +154,9 @@ void BossEliteLayer::scrollToPage(float seconds, bool attenuated) {
 }
 
 void BossEliteLayer::openBuyDialog() {
-    auto dialog = Family_MessageBox_Layer::create(
-        "boss_subtitle_buycount.png",
-        PieceList{"是否花 ", formatted("{n=[%d]}", kChallengePrice), " 元宝购买 ",
-                  formatted("{n=[%d]}", 1), " 次挑战次数"},
-        [] {
-            if (BossDataHandler* boss = bossHandler.get()) boss->requestBuyBossChanllengeNumber();
-        });
+    auto dialog = ChallengePurchaseDialog::create(kChallengePrice, [] {
+        if (BossDataHandler* boss = bossHandler.get()) boss->requestBuyBossChanllengeNumber();
+    });
     addChild(dialog);
     buyDialog_ = dialog.get();
 }

@@ -10,6 +10,7 @@
 #include "native/store/GlobalData.h"
 #include "src/AwardString.h"
 #include "src/Formatted.h"
+#include "src/game/boss/ChallengePurchaseDialog.h"
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/family/Family_Guard_Box.h"
 #include "src/game/family/Family_Guard_Tip.h"
@@ -155,13 +156,9 @@ void FamilyGuardView::onBossTap(int position) {
 }
 
 void FamilyGuardView::openPurchase() {
-    auto dialog = Family_MessageBox_Layer::create(
-        kBuyTitle,
-        PieceList{"是否花 ", formatted("{n=[%d]}", kPriceStep * (remainTimes_ + 1)), " 元宝购买 ",
-                  formatted("{n=[%d]}", 1), " 次挑战次数"},
-        [] {
-            if (FamilyDataHandler* family = handler()) family->requestBuyCishu();
-        });
+    auto dialog = ChallengePurchaseDialog::create(kPriceStep * (remainTimes_ + 1), [] {
+        if (FamilyDataHandler* family = handler()) family->requestBuyCishu();
+    });
     host_.addChild(dialog);
     tipsLayer_ = dialog.get();
 }

@@ -17,7 +17,6 @@ class FamilyItem;
 class FamilyGuardView {
 public:
     static constexpr const char* kLayout = "ui/familyGuard/familyGuard_main";
-    static constexpr const char* kBuyTitle = "boss_subtitle_buycount.png";
     static constexpr int kBosses = 5;
     // The boss rows the tab reads: indexes 0 to 35.
     static constexpr int kBossRows = 36;
