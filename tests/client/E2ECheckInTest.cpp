@@ -56,7 +56,7 @@ protected:
     // Jumps both clocks to a wall-clock time of the day the test plays on (15 November 2023,
     // the harness's first day, in the service's zone) or a later one.
     void clockTo(int hour, int minute, int day = 15) {
-        app.setEpoch(static_cast<double>(FixedZone::at(2023, 11, day, hour, minute)));
+        setEpoch(static_cast<double>(FixedZone::at(2023, 11, day, hour, minute)));
         app.step();
         syncService();
     }
@@ -85,7 +85,7 @@ TEST_F(E2ECheckIn, TheNewcomerGiftThenADayOfCheckInsAndTheNextDaysFirst) {
 
     // The first gift's wait runs from the role's creation.
     const long long waitStart = role()->getRoleExtendNumber("online_gift_time");
-    app.setEpoch(static_cast<double>(waitStart + 180));
+    setEpoch(static_cast<double>(waitStart + 180));
     app.advance(1.1);
     syncService();
     EXPECT_EQ(text("gift_time"), "可领取");

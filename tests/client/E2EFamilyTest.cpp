@@ -246,7 +246,7 @@ TEST_F(E2EFamily, TheChairmanRunsTheFamilyAndAMemberImpeachesHimAfterAWeekAway) 
 
     // Eight days after the chairman left, the member impeaches him and leads the family.
     ASSERT_NO_FATAL_FAILURE(playAs("memberb"));
-    app.setEpoch(app.epoch() + 8 * 86400);
+    setEpoch(app.epoch() + 8 * 86400);
     mine = openMine();
     ASSERT_TRUE(mine);
     EXPECT_EQ(frameIn(mine, "Apply_Button_Title"), "family_btntitle_impeach.png");

@@ -133,7 +133,7 @@ TEST_F(E2EOpeningEvents, TasksSpendingAndTheFrozenFirstPlaceAreClaimedFromTheHub
     EXPECT_TRUE(shown(item("ListView_Info", 1), "HadGet_Sprite"));
 
     // Two days on, both clocks: the level ranking is frozen with this role first.
-    app.setEpoch(app.epoch() + 2 * kDay);
+    setEpoch(app.epoch() + 2 * kDay);
     app.step();
     serverNow = static_cast<int64_t>(app.epoch());
     const size_t frozen = times("Get_OpenAct_Data");

@@ -95,7 +95,19 @@ protected:
             },
             wallLimit_);
     }
+    // Moves the device clock and the service's with it at once: a request sent before the
+    // next waitFor (a login, say) must not reach the service at the old time.
+    void setEpoch(double seconds) {
+        app.setEpoch(seconds);
+        serverNow = static_cast<int64_t>(seconds);
+    }
     bool heard(const std::string& name) const { return times(name) > 0; }
+    // The codes of the "Error_Info" events so far, for a failure's message.
+    std::string errorList() const {
+        std::string out = std::to_string(errors.size()) + " errors:";
+        for (const auto& code : errors) out += " " + code;
+        return out;
+    }
     size_t times(const std::string& name) const {
         return static_cast<size_t>(std::count(seen.begin(), seen.end(), name));
     }
@@ -213,13 +225,13 @@ protected:
         const size_t areas = times("Area_Success"), starts = times("Start_Main");
         send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
         send->login(account, "secret1");
-        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > areas; })) << errors.size();
+        ASSERT_TRUE(waitFor([&] { return times("Area_Success") > areas; })) << errorList();
         mora::GlobalData* store = mora::GlobalData::getInstance();
         mora::GameServerData* game = store->getGameServerData(0);
         ASSERT_TRUE(game);
         send->reconnectServer(game->getAddr());
         send->enter(game->getServerId(), store->getUserId());
-        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > starts; })) << errors.size();
+        ASSERT_TRUE(waitFor([&] { return times("Start_Main") > starts; })) << errorList();
         app.run(mora::LoadingScene::create());
         ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
     }
