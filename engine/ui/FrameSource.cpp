@@ -1,5 +1,7 @@
 #include "engine/ui/FrameSource.h"
 
+#include <algorithm>
+
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -31,17 +33,29 @@ void drawFramePart(Renderer& renderer, const SpriteFrame& frame, const Rect& par
     if (!tex || part.size.width <= 0 || part.size.height <= 0) return;
     if (dest.size.width <= 0 || dest.size.height <= 0) return;
     const Rect& r = frame.getRect();
+    // A trimmed frame stores only the drawn part of its picture, placed by its offset (y up);
+    // of `part` only what overlaps that is drawn, into the matching share of dest.
+    const Size& full = frame.getOriginalSize();
+    const float left = (full.width - r.size.width) / 2 + frame.getOffset().x;
+    const float top = (full.height - r.size.height) / 2 - frame.getOffset().y;
+    const float x0 = std::max(part.minX(), left), x1 = std::min(part.maxX(), left + r.size.width);
+    const float y0 = std::max(part.minY(), top), y1 = std::min(part.maxY(), top + r.size.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const float kx = dest.size.width / part.size.width, ky = dest.size.height / part.size.height;
+    const Rect to(dest.origin.x + (x0 - part.minX()) * kx, dest.origin.y + (part.maxY() - y1) * ky,
+                  (x1 - x0) * kx, (y1 - y0) * ky);
+    const Rect stored(x0 - left, y0 - top, x1 - x0, y1 - y0);
     Rect region;
     if (frame.isRotated()) {
         // Stored turned a quarter clockwise: picture row y becomes stored column H - 1 - y.
         float h = r.size.height;
-        region = Rect(r.origin.x + h - part.origin.y - part.size.height, r.origin.y + part.origin.x,
-                      part.size.width, part.size.height);
+        region = Rect(r.origin.x + h - stored.origin.y - stored.size.height,
+                      r.origin.y + stored.origin.x, stored.size.width, stored.size.height);
     } else {
-        region = Rect(r.origin.x + part.origin.x, r.origin.y + part.origin.y, part.size.width,
-                      part.size.height);
+        region = Rect(r.origin.x + stored.origin.x, r.origin.y + stored.origin.y, stored.size.width,
+                      stored.size.height);
     }
-    renderer.drawTexture(*tex, region, frame.isRotated(), dest, world, tint);
+    renderer.drawTexture(*tex, region, frame.isRotated(), to, world, tint);
 }
 
 }  // namespace engine::ui

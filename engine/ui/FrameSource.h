@@ -18,14 +18,14 @@ namespace engine::ui {
 RefPtr<SpriteFrame> resolveFrame(const std::string& frameOrFile);
 
 // Draws the part `part` of the frame's picture (pixels, origin top left, unrotated) into
-// the node-space rectangle dest. Rotated atlas frames are handled; trimmed frames are
-// drawn as their stored rectangle.
+// the node-space rectangle dest. Rotated atlas frames are handled; `part` counts in a
+// trimmed frame's full picture, of which only the stored part shows.
 void drawFramePart(Renderer& renderer, const SpriteFrame& frame, const Rect& part, const Rect& dest,
                    const AffineTransform& world, Color4B tint);
 
-// The picture size of a frame (its stored rectangle).
+// The picture size of a frame: a trimmed frame keeps the size it had before trimming.
 inline Size frameSize(const SpriteFrame& frame) {
-    return frame.getRect().size;
+    return frame.getOriginalSize();
 }
 
 }  // namespace engine::ui
