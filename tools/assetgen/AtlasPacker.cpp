@@ -22,6 +22,14 @@ std::string xmlEscape(const std::string& s) {
     }
     return out;
 }
+
+// n / 2 written exactly: "3", "-1.5".
+std::string halves(int n) {
+    std::string s = std::to_string(n / 2);
+    if (n % 2 == 0) return s;
+    if (n < 0 && n / 2 == 0) s = "-0";
+    return s + ".5";
+}
 }  // namespace
 
 namespace {
@@ -125,16 +133,21 @@ std::string AtlasPacker::plist(const std::vector<PackedFrame>& frames,
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const PackedFrame& f : frames) {
-        std::string w = std::to_string(f.width), h = std::to_string(f.height);
+        const int fw = f.fullWidth(), fh = f.fullHeight();
+        // The offset is the stored part's centre from the full picture's centre, y up.
+        const int right = fw - f.trimX - f.width, bottom = fh - f.trimY - f.height;
         out += "        <key>" + xmlEscape(f.name) + "</key>\n        <dict>\n";
         out += "            <key>frame</key>\n            <string>{{" + std::to_string(f.x) + "," +
-               std::to_string(f.y) + "},{" + w + "," + h + "}}</string>\n";
-        out += "            <key>offset</key>\n            <string>{0,0}</string>\n";
+               std::to_string(f.y) + "},{" + std::to_string(f.width) + "," +
+               std::to_string(f.height) + "}}</string>\n";
+        out += "            <key>offset</key>\n            <string>{" + halves(f.trimX - right) +
+               "," + halves(bottom - f.trimY) + "}</string>\n";
         out += "            <key>rotated</key>\n            <false/>\n";
-        out += "            <key>sourceColorRect</key>\n            <string>{{0,0},{" + w + "," +
-               h + "}}</string>\n";
-        out += "            <key>sourceSize</key>\n            <string>{" + w + "," + h +
-               "}</string>\n        </dict>\n";
+        out += "            <key>sourceColorRect</key>\n            <string>{{" +
+               std::to_string(f.trimX) + "," + std::to_string(f.trimY) + "},{" +
+               std::to_string(f.width) + "," + std::to_string(f.height) + "}}</string>\n";
+        out += "            <key>sourceSize</key>\n            <string>{" + std::to_string(fw) +
+               "," + std::to_string(fh) + "}</string>\n        </dict>\n";
     }
     out += "    </dict>\n    <key>metadata</key>\n    <dict>\n";
     out += "        <key>format</key>\n        <integer>2</integer>\n";

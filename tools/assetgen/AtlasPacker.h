@@ -5,10 +5,17 @@
 
 namespace assetgen {
 
+// width x height is what the atlas stores; a frame trimmed of its transparent border also
+// keeps where that part sat (trimX, trimY from the top left) in its full picture.
 struct PackedFrame {
     std::string name;
     int width = 0, height = 0;
     int x = 0, y = 0;
+    int trimX = 0, trimY = 0;
+    int sourceWidth = 0, sourceHeight = 0;  // 0: untrimmed, the stored size
+
+    int fullWidth() const { return sourceWidth > 0 ? sourceWidth : width; }
+    int fullHeight() const { return sourceHeight > 0 ? sourceHeight : height; }
 };
 
 class AtlasPacker {

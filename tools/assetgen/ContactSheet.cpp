@@ -29,7 +29,7 @@ bool ContactSheet::write(BoxPainter& painter, SDL_Surface* atlas,
     std::vector<Cell> cells;
     int x = kGap, y = kTitle, rowHeight = 0, width = 0;
     for (const PackedFrame& f : frames) {
-        int w = std::max(f.width, kMinCell), h = f.height + kCaption;
+        int w = std::max(f.fullWidth(), kMinCell), h = f.fullHeight() + kCaption;
         if (x + w + kGap > kMaxWidth && x > kGap) {
             x = kGap;
             y += rowHeight + kGap;
@@ -49,11 +49,13 @@ bool ContactSheet::write(BoxPainter& painter, SDL_Surface* atlas,
     for (size_t i = 0; i < frames.size(); ++i) {
         const PackedFrame& f = frames[i];
         const Cell& c = cells[i];
-        int fx = c.x + (c.w - f.width) / 2;
-        checkerboard(sheet, fx, c.y, f.width, f.height);
-        SDL_Rect src{f.x, f.y, f.width, f.height}, dst{fx, c.y, f.width, f.height};
+        // Trimmed frames are shown at their full size, as sprites draw them.
+        int fx = c.x + (c.w - f.fullWidth()) / 2;
+        checkerboard(sheet, fx, c.y, f.fullWidth(), f.fullHeight());
+        SDL_Rect src{f.x, f.y, f.width, f.height},
+            dst{fx + f.trimX, c.y + f.trimY, f.width, f.height};
         SDL_BlitSurface(atlas, &src, sheet, &dst);
-        painter.drawText(sheet, c.x, c.y + f.height + 2, c.w, kCaption - 2, f.name,
+        painter.drawText(sheet, c.x, c.y + f.fullHeight() + 2, c.w, kCaption - 2, f.name,
                          SDL_Color{230, 230, 230, 255}, 13);
     }
     bool ok = savePicture(sheet, path);

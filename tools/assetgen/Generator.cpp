@@ -24,19 +24,44 @@ void copyInto(SDL_Surface* from, SDL_Surface* to, int x, int y) {
     SDL_BlitSurface(from, nullptr, to, &d);
 }
 
-// Columns of the picture that hold any ink, as [first, last]; first > last when none.
-std::pair<int, int> inkColumns(SDL_Surface* s) {
-    int first = s->w, last = -1;
+// The smallest rectangle holding every pixel that is not fully transparent; empty when none.
+SDL_Rect inkBox(SDL_Surface* s) {
+    int left = s->w, right = -1, top = s->h, bottom = -1;
     for (int y = 0; y < s->h; ++y) {
         auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < s->w; ++x) {
             if (row[x * 4 + 3]) {
-                first = std::min(first, x);
-                last = std::max(last, x);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
             }
         }
     }
-    return {first, last};
+    if (right < 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Columns of the picture that hold any ink, as [first, last]; first > last when none.
+std::pair<int, int> inkColumns(SDL_Surface* s) {
+    SDL_Rect ink = inkBox(s);
+    if (ink.w == 0) return {s->w, -1};
+    return {ink.x, ink.x + ink.w - 1};
+}
+
+// The atlas keeps only the drawn part of a frame: its fully transparent border costs decoded
+// memory and shows nothing. The frame list records where the part sat, so sprites still lay
+// out and draw at the full size. A frame with no ink at all stays whole.
+void trimToInk(PackedFrame& f, SDL_Surface* art) {
+    SDL_Rect ink = inkBox(art), whole{0, 0, f.width, f.height}, kept;
+    if (!SDL_IntersectRect(&ink, &whole, &kept)) return;
+    if (kept.w == f.width && kept.h == f.height) return;
+    f.sourceWidth = f.width;
+    f.sourceHeight = f.height;
+    f.trimX = kept.x;
+    f.trimY = kept.y;
+    f.width = kept.w;
+    f.height = kept.h;
 }
 
 // Line height and baseline of a bitmap font of the given pixel size.
@@ -213,22 +238,30 @@ void Generator::writeAtlases() {
         if (real(name + ".png") || real(name + ".plist")) continue;
         std::vector<PackedFrame> frames;
         for (const ListedFrame& f : listed) frames.push_back({f.name, f.width, f.height});
+        const auto& jobs = atlasJobs_[name];
+        std::vector<SDL_Surface*> arts(frames.size(), nullptr);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            auto j = jobs.find(frames[i].name);
+            if (j == jobs.end()) continue;
+            arts[i] = take(j->second);
+            trimToInk(frames[i], arts[i]);
+        }
         int aw = 0, ah = 0;
         AtlasPacker::pack(frames, 2048, &aw, &ah);
         if (aw > 2048 || ah > 2048)
             fail(name + ": the atlas comes to " + std::to_string(aw) + " x " + std::to_string(ah) +
                  ", more than 2048 x 2048");
         SDL_Surface* s = BoxPainter::makeSurface(aw, ah);
-        const auto& jobs = atlasJobs_[name];
-        for (const PackedFrame& f : frames) {
-            auto j = jobs.find(f.name);
-            if (j == jobs.end()) {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const PackedFrame& f = frames[i];
+            if (!arts[i]) {
                 painter_.drawBox(s, f.x, f.y, f.width, f.height, f.name);
                 continue;
             }
-            SDL_Surface* art = take(j->second);
-            copyInto(art, s, f.x, f.y);
-            SDL_FreeSurface(art);
+            SDL_SetSurfaceBlendMode(arts[i], SDL_BLENDMODE_NONE);
+            SDL_Rect from{f.trimX, f.trimY, f.width, f.height}, to{f.x, f.y, f.width, f.height};
+            SDL_BlitSurface(arts[i], &from, s, &to);
+            SDL_FreeSurface(arts[i]);
             ++drawn_;
         }
         if (frames.empty()) painter_.drawBox(s, 0, 0, aw, ah, name);

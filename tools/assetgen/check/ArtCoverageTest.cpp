@@ -144,8 +144,9 @@ TEST_F(ArtCoverage, DrawnFramesHaveTheirListedSize) {
                 std::find_if(plist->frames.begin(), plist->frames.end(),
                              [&](const engine::AtlasFrameDef& d) { return d.name == frame; });
             ASSERT_NE(def, plist->frames.end()) << atlas << " " << name;
-            EXPECT_EQ(def->rect.size.width, f->width) << atlas << " " << name;
-            EXPECT_EQ(def->rect.size.height, f->height) << atlas << " " << name;
+            // Trimmed frames store less; the size sprites take is the full picture's.
+            EXPECT_EQ(def->originalSize.width, f->width) << atlas << " " << name;
+            EXPECT_EQ(def->originalSize.height, f->height) << atlas << " " << name;
         }
     }
     for (const ListedFile& f : lists.files) {

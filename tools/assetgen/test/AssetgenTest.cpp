@@ -3,9 +3,11 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "ArtCatalog.h"
@@ -137,12 +139,43 @@ TEST(Generator, DrawsFramesFromTablesAndKeepsBoxesForTheRest) {
     tree.write("art/ui/fx/fx/pulse.table", "pulse_%02d.png frames=2 mode=loop\n");
     std::string messages;
     ASSERT_EQ(tree.generate(&messages), 0) << messages;
-    SDL_Surface* atlas = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
+    SDL_Surface* loaded = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
+    ASSERT_TRUE(loaded);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> atlas(
+        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    SDL_FreeSurface(loaded);
     ASSERT_TRUE(atlas);
-    SDL_FreeSurface(atlas);
     std::string plist = tree.read("out/ui/fx/fx.plist");
     for (const char* n : {"pulse_01.png", "pulse_02.png", "plain.png"})
         EXPECT_NE(plist.find(n), std::string::npos) << n;
+
+    // The disc is stored without its transparent corners, every edge of what is kept holds
+    // ink, and the list keeps the full picture's size; the labelled box has no border to lose.
+    int fx = 0, fy = 0, fw = 0, fh = 0, sw = 0, sh = 0;
+    const size_t at = plist.find("<key>pulse_01.png</key>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string entry = plist.substr(at, plist.find("</dict>", at) - at);
+    ASSERT_EQ(std::sscanf(entry.substr(entry.find("{{")).c_str(), "{{%d,%d},{%d,%d}}", &fx, &fy,
+                          &fw, &fh),
+              4);
+    ASSERT_EQ(
+        std::sscanf(entry.substr(entry.find("<string>{", entry.find("sourceSize")) + 8).c_str(),
+                    "{%d,%d}", &sw, &sh),
+        2);
+    EXPECT_EQ(sw, 30);
+    EXPECT_EQ(sh, 30);
+    EXPECT_LT(fw, 30);
+    EXPECT_LT(fh, 30);
+    auto inked = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (static_cast<const Uint8*>(atlas->pixels)[y * atlas->pitch + x * 4 + 3])
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(fx, fy, fw, 1) && inked(fx, fy + fh - 1, fw, 1));
+    EXPECT_TRUE(inked(fx, fy, 1, fh) && inked(fx + fw - 1, fy, 1, fh));
+    EXPECT_NE(plist.find("<string>{{0,0},{20,10}}</string>"), std::string::npos);
     EXPECT_TRUE(fs::exists(tree.root() / "sheets/ui/fx/fx.png"));
 
     // A second run writes the same bytes.
@@ -265,6 +298,27 @@ TEST(AtlasPacker, FramesKeepApartInsideASmallAtlas) {
     }
     EXPECT_LE(w, 2048);
     EXPECT_LT(double(w) * h, 1.25 * double(area)) << w << "x" << h;
+}
+
+// A trimmed frame's list entry: the stored size, where that part sat in the full picture and
+// the same place as the offset sprites draw by (centre to centre, y up; halves when the
+// margins differ by an odd count).
+TEST(AtlasPacker, TrimmedFramesListTheirPlaceInTheFullPicture) {
+    PackedFrame f{"trimmed.png", 20, 15, 2, 40, 7, 5, 40, 30};
+    std::string plist = AtlasPacker::plist({f, {"whole.png", 40, 30, 2, 2}}, "t.png", 64, 64);
+    for (const char* line : {"<string>{{2,40},{20,15}}</string>", "<string>{-3,2.5}</string>",
+                             "<string>{{7,5},{20,15}}</string>", "<string>{40,30}</string>",
+                             "<string>{{2,2},{40,30}}</string>", "<string>{0,0}</string>",
+                             "<string>{{0,0},{40,30}}</string>"})
+        EXPECT_NE(plist.find(line), std::string::npos) << line;
+    f.trimX = 13;  // now the right margin is the narrower
+    f.trimY = 0;
+    plist = AtlasPacker::plist({f}, "t.png", 64, 64);
+    EXPECT_NE(plist.find("<string>{3,7.5}</string>"), std::string::npos) << plist;
+    f.trimX = 10;
+    f.trimY = 8;
+    plist = AtlasPacker::plist({f}, "t.png", 64, 64);
+    EXPECT_NE(plist.find("<string>{0,-0.5}</string>"), std::string::npos) << plist;
 }
 
 }  // namespace
