@@ -77,6 +77,13 @@ bool readRect(pugi::xml_node dict, const char* key, float* out) {
 
 bool readFrame(pugi::xml_node d, int format, AtlasFrameDef* f, std::string* why) {
     float r[4], p[2], sz[2];
+    // A frame stored downscaled says by how much; its other numbers count full-size pixels.
+    if (pugi::xml_node v = dictValue(d, "scale")) {
+        if (!valueNumber(v, &f->scale) || f->scale <= 0) {
+            *why = "bad scale";
+            return false;
+        }
+    }
     if (format == 0) {
         float v[8];
         const char* keys[8] = {"x",       "y",       "width",         "height",
@@ -97,8 +104,8 @@ bool readFrame(pugi::xml_node d, int format, AtlasFrameDef* f, std::string* why)
         }
         if (!readPair(d, "offset", p)) p[0] = p[1] = 0;
         if (!readPair(d, "sourceSize", sz)) {
-            sz[0] = r[2];
-            sz[1] = r[3];
+            sz[0] = r[2] * f->scale;
+            sz[1] = r[3] * f->scale;
         }
         f->rect = Rect(r[0], r[1], r[2], r[3]);
         f->rotated = format == 2 && valueBool(dictValue(d, "rotated"));
@@ -111,8 +118,8 @@ bool readFrame(pugi::xml_node d, int format, AtlasFrameDef* f, std::string* why)
         }
         if (!readPair(d, "spriteOffset", p)) p[0] = p[1] = 0;
         if (!readPair(d, "spriteSourceSize", sz)) {
-            sz[0] = r[2];
-            sz[1] = r[3];
+            sz[0] = r[2] * f->scale;
+            sz[1] = r[3] * f->scale;
         }
         f->rect = Rect(r[0], r[1], r[2], r[3]);
         f->rotated = valueBool(dictValue(d, "textureRotated"));

@@ -16,6 +16,7 @@ struct AtlasFrameDef {
     bool rotated = false;
     Vec2 offset;        // centre of the trimmed rect relative to the untrimmed centre, y up
     Size originalSize;  // untrimmed size
+    float scale = 1;    // picture pixels per stored pixel ("scale", 2 for a frame stored at half)
 };
 
 struct AtlasPlist {

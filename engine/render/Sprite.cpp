@@ -98,19 +98,20 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
         placeholder_.draw(renderer, world, cs, displayName_, opacity);
         return;
     }
-    const Rect& r = frame_->getRect();
     const Size& orig = frame_->getOriginalSize();
+    const Size part = frame_->getPartSize();
     Vec2 off = frame_->getOffset();
-    // A frame trimmed by the packer sits inside its untrimmed box, shifted by its offset;
-    // a content size other than the frame's stretches the whole box.
+    // A frame trimmed by the packer sits inside its untrimmed box, shifted by its offset; one
+    // stored downscaled covers its part at full size. A content size other than the frame's
+    // stretches the whole box.
     float sx = orig.width > 0 ? cs.width / orig.width : 1;
     float sy = orig.height > 0 ? cs.height / orig.height : 1;
-    float x = (orig.width - r.size.width) / 2 + off.x;
-    float y = (orig.height - r.size.height) / 2 + off.y;
-    if (isFlippedX()) x = orig.width - x - r.size.width;
-    if (isFlippedY()) y = orig.height - y - r.size.height;
-    Rect dest(x * sx, y * sy, r.size.width * sx, r.size.height * sy);
-    renderer.drawTexture(*frame_->getTexture(), r, frame_->isRotated(), dest, world,
+    float x = (orig.width - part.width) / 2 + off.x;
+    float y = (orig.height - part.height) / 2 + off.y;
+    if (isFlippedX()) x = orig.width - x - part.width;
+    if (isFlippedY()) y = orig.height - y - part.height;
+    Rect dest(x * sx, y * sy, part.width * sx, part.height * sy);
+    renderer.drawTexture(*frame_->getTexture(), frame_->getRect(), frame_->isRotated(), dest, world,
                          Color4B(getDisplayedColor(), opacity), isFlippedX(), isFlippedY());
 }
 

@@ -11,8 +11,9 @@ namespace engine {
 class SpriteFrame : public Ref {
 public:
     // A null texture makes a frame that knows its size but draws as a placeholder.
+    // `scale` is picture pixels per stored pixel: 2 for a frame stored at half its size.
     static RefPtr<SpriteFrame> create(Texture* texture, Rect rect, bool rotated = false,
-                                      Vec2 offset = {}, Size originalSize = {});
+                                      Vec2 offset = {}, Size originalSize = {}, float scale = 1);
 
     Texture* getTexture() const { return texture_.get(); }
     // Pixels in the texture, origin top left, unrotated size.
@@ -20,6 +21,10 @@ public:
     bool isRotated() const { return rotated_; }
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
+    float getScale() const { return scale_; }
+    // What the stored rect stands for in picture pixels (offset and original size count in
+    // those): the rect's own size unless the frame is stored downscaled.
+    Size getPartSize() const { return Size(rect_.size.width * scale_, rect_.size.height * scale_); }
 
     const std::string& getName() const { return name_; }
     void setName(const std::string& n) { name_ = n; }
@@ -34,6 +39,7 @@ private:
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    float scale_ = 1;
     std::string name_;
     std::string sourceFile_;
 };

@@ -97,7 +97,7 @@ void SpriteFrameCache::addFrames(const AtlasPlist& plist, const std::string& pli
             }
         }
         RefPtr<SpriteFrame> f =
-            SpriteFrame::create(texture, r, def.rotated, def.offset, def.originalSize);
+            SpriteFrame::create(texture, r, def.rotated, def.offset, def.originalSize, def.scale);
         f->setName(def.name);
         f->setSourceFile(plistName);
         frames_[def.name] = f;

@@ -1,12 +1,18 @@
 // What the clipping containers, nine-slice pictures and bars put on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClippingNode.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Scale9Sprite.h"
@@ -132,6 +138,104 @@ TEST_F(UiDrawTest, ADimmedButtonLooksDisabledAndStillTakesTaps) {
     EXPECT_EQ(taps, 1);
 }
 
+// A frame list for one texture: frame, offset and extra keys per entry, all 40 x 30 pictures.
+struct ListedEntry {
+    const char* name;
+    const char* frame;
+    const char* offset;
+    const char* extra = "";
+};
+
+void addFrames(Texture* tex, const char* plistName, std::initializer_list<ListedEntry> entries) {
+    std::string plist = "<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (const ListedEntry& e : entries)
+        plist += std::string("<key>") + e.name + "</key><dict><key>frame</key><string>" + e.frame +
+                 "</string><key>offset</key><string>" + e.offset +
+                 "</string><key>rotated</key><false/>" + e.extra +
+                 "<key>sourceSize</key><string>{40,30}</string></dict>";
+    plist +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict>"
+        "</plist>";
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(plist, plistName, tex));
+}
+
+// Every way a 40 x 30 frame is shown, side by side on a grey ground: sprites plain, flipped,
+// scaled and stretched, a nine-slice, a picture stretched whole and a half bar.
+class FrameGallery {
+public:
+    FrameGallery(Scene* scene, const std::string& frame, const Rect& insets) {
+        scene->addChild(LayerColor::create(Color4B(90, 90, 90, 255)).get());
+        auto sprite = [&](Vec2 at, float scale, bool flipX, bool flipY) {
+            RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(frame);
+            s->setPosition(at);
+            s->setScale(scale);
+            s->setFlippedX(flipX);
+            s->setFlippedY(flipY);
+            scene->addChild(s.get());
+            sprites_.push_back(s);
+        };
+        sprite({100, 700}, 1, false, false);
+        sprite({200, 700}, 1, true, false);
+        sprite({300, 700}, 1, false, true);
+        sprite({400, 700}, 1, true, true);
+        sprite({150, 550}, 2, false, false);
+        sprite({350, 550}, 3, true, false);
+        sprites_.back()->setContentSize(Size(80, 60));  // stretched by its size and its scale
+        box_ = Scale9Sprite::create(frame, insets);
+        box_->setAnchorPoint(Vec2(0, 0));
+        box_->setPosition(Vec2(600, 500));
+        box_->setContentSize(Size(100, 50));  // caps kept, the middle stretched
+        scene->addChild(box_.get());
+        plain_ = Scale9Sprite::create();
+        plain_->setScale9Enabled(false);
+        plain_->setPicture(frame);
+        plain_->setPosition(Vec2(800, 500));
+        scene->addChild(plain_.get());
+        bar_ = LoadingBar::create(frame, 50);
+        bar_->setAnchorPoint(Vec2(0, 0));
+        bar_->setPosition(Vec2(600, 300));
+        scene->addChild(bar_.get());
+        EXPECT_EQ(plain_->getContentSize(), Size(40, 30));
+        EXPECT_EQ(bar_->getContentSize(), Size(40, 30));
+        plain_->setContentSize(Size(80, 60));  // the whole picture stretched
+    }
+
+    // Every piece shows `frame` instead; sizes stay as they were.
+    void show(const std::string& frame) {
+        for (const RefPtr<Sprite>& s : sprites_) {
+            s->setSpriteFrame(frame);
+            EXPECT_EQ(s->getContentSize(), Size(40, 30)) << frame;
+        }
+        sprites_.back()->setContentSize(Size(80, 60));
+        box_->setPicture(frame);
+        plain_->setPicture(frame);
+        bar_->loadTexture(frame);
+        EXPECT_EQ(box_->getContentSize(), Size(100, 50)) << frame;
+        EXPECT_EQ(plain_->getContentSize(), Size(80, 60)) << frame;
+        EXPECT_EQ(bar_->getContentSize(), Size(40, 30)) << frame;
+    }
+
+private:
+    std::vector<RefPtr<Sprite>> sprites_;
+    RefPtr<Scale9Sprite> box_, plain_;
+    RefPtr<LoadingBar> bar_;
+};
+
+// Pixels where the two captures differ by more than `tolerance` in some channel.
+int differing(const Image& a, const Image& b, int tolerance) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    int n = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const Color4B p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+                std::abs(p.b - q.b) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
 // The art packer stores a frame without its fully transparent border and records where the
 // rest sat. Every way a frame is shown must look and lay out as with the whole picture.
 TEST_F(UiDrawTest, TrimmedFramesDrawAndLayOutLikeTheirWholePicture) {
@@ -145,77 +249,66 @@ TEST_F(UiDrawTest, TrimmedFramesDrawAndLayOutLikeTheirWholePicture) {
             atlas.set(2 + x, 40 + y, c);
         }
     RefPtr<Texture> tex = Texture::create(std::move(atlas), "trim_sheet.png");
-    auto entry = [](const char* name, const char* frame, const char* offset) {
-        return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + frame +
-               "</string><key>offset</key><string>" + offset +
-               "</string><key>rotated</key><false/><key>sourceSize</key><string>{40,30}</string>"
-               "</dict>";
-    };
-    const std::string plist =
-        "<plist version=\"1.0\"><dict><key>frames</key><dict>" +
-        entry("whole.png", "{{2,2},{40,30}}", "{0,0}") +
-        entry("trimmed.png", "{{2,40},{20,15}}", "{-3,2.5}") +
-        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict>"
-        "</plist>";
-    ASSERT_TRUE(
-        SpriteFrameCache::getInstance()->addSpriteFramesWithData(plist, "trim.plist", tex.get()));
-    scene_->addChild(LayerColor::create(Color4B(90, 90, 90, 255)).get());
-
-    std::vector<RefPtr<Sprite>> sprites;
-    auto sprite = [&](Vec2 at, float scale, bool flipX, bool flipY) {
-        RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("whole.png");
-        s->setPosition(at);
-        s->setScale(scale);
-        s->setFlippedX(flipX);
-        s->setFlippedY(flipY);
-        scene_->addChild(s.get());
-        sprites.push_back(s);
-    };
-    sprite({100, 700}, 1, false, false);
-    sprite({200, 700}, 1, true, false);
-    sprite({300, 700}, 1, false, true);
-    sprite({400, 700}, 1, true, true);
-    sprite({150, 550}, 2, false, false);
-    sprite({350, 550}, 3, true, false);
-    sprites.back()->setContentSize(Size(80, 60));  // stretched by its size as well as its scale
-    RefPtr<Scale9Sprite> box = Scale9Sprite::create("whole.png", Rect(5, 5, 30, 20));
-    box->setAnchorPoint(Vec2(0, 0));
-    box->setPosition(Vec2(600, 500));
-    box->setContentSize(Size(100, 50));  // caps kept, centre three times wide, twice high
-    scene_->addChild(box.get());
-    RefPtr<Scale9Sprite> plain = Scale9Sprite::create();
-    plain->setScale9Enabled(false);
-    plain->setPicture("whole.png");
-    plain->setPosition(Vec2(800, 500));
-    scene_->addChild(plain.get());
-    RefPtr<LoadingBar> bar = LoadingBar::create("whole.png", 50);
-    bar->setAnchorPoint(Vec2(0, 0));
-    bar->setPosition(Vec2(600, 300));
-    scene_->addChild(bar.get());
-    EXPECT_EQ(plain->getContentSize(), Size(40, 30));
-    EXPECT_EQ(bar->getContentSize(), Size(40, 30));
-    plain->setContentSize(Size(80, 60));  // the whole picture stretched
+    addFrames(tex.get(), "trim.plist",
+              {{"whole.png", "{{2,2},{40,30}}", "{0,0}"},
+               {"trimmed.png", "{{2,40},{20,15}}", "{-3,2.5}"}});
+    FrameGallery gallery(scene_.get(), "whole.png", Rect(5, 5, 30, 20));
     const Image whole = render_.capture();
-
-    for (const RefPtr<Sprite>& s : sprites) {
-        s->setSpriteFrame("trimmed.png");
-        EXPECT_EQ(s->getContentSize(), Size(40, 30));
-    }
-    sprites.back()->setContentSize(Size(80, 60));
-    box->setPicture("trimmed.png");
-    plain->setPicture("trimmed.png");
-    bar->loadTexture("trimmed.png");
-    EXPECT_EQ(plain->getContentSize(), Size(80, 60));
-    EXPECT_EQ(bar->getContentSize(), Size(40, 30));
+    gallery.show("trimmed.png");
     const Image trimmed = render_.capture();
 
-    ASSERT_EQ(trimmed.width, whole.width);
-    int differ = 0;
-    for (int y = 0; y < whole.height; ++y)
-        for (int x = 0; x < whole.width; ++x)
-            if (!(trimmed.at(x, y) == whole.at(x, y))) ++differ;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(differing(whole, trimmed, 0), 0);
     EXPECT_FALSE(same(at(100, 700), Color4B(90, 90, 90, 255)));  // the picture was drawn at all
+}
+
+// Big smooth backgrounds are stored at half size (and trimmed) and drawn at their full size.
+// They must sit and size exactly as the whole picture does; the colours may differ by what
+// halving a smooth picture loses.
+TEST_F(UiDrawTest, HalfStoredFramesDrawAndLayOutLikeTheirWholePicture) {
+    // A 40 x 30 picture whose drawn part, 30 x 22 at (6, 4), is a gentle gradient; stored
+    // whole, and halved to 15 x 11 (each stored pixel the mean of the two by two it covers).
+    auto colour = [](float x, float y) {
+        return Color4B(uint8_t(220 - 2 * x), uint8_t(40 + 3 * y), uint8_t(120 + x + y), 255);
+    };
+    Image atlas(64, 64);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 30; ++x) atlas.set(2 + 6 + x, 2 + 4 + y, colour(float(x), float(y)));
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 15; ++x) atlas.set(2 + x, 40 + y, colour(2 * x + 0.5f, 2 * y + 0.5f));
+    RefPtr<Texture> tex = Texture::create(std::move(atlas), "half_sheet.png");
+    // Margins 6 left, 4 right, 4 top, 4 bottom: centre to centre (1, 0), y up.
+    addFrames(
+        tex.get(), "half.plist",
+        {{"whole_panel.png", "{{2,2},{40,30}}", "{0,0}"},
+         {"half_panel.png", "{{2,40},{15,11}}", "{1,0}", "<key>scale</key><integer>2</integer>"}});
+    ASSERT_EQ(
+        SpriteFrameCache::getInstance()->getSpriteFrameByName("half_panel.png")->getPartSize(),
+        Size(30, 22));
+    // Caps on even pixels, so each ends on a stored pixel: 10 and 10 wide, 8 and 8 high.
+    FrameGallery gallery(scene_.get(), "whole_panel.png", Rect(10, 8, 20, 14));
+    const Image whole = render_.capture();
+    gallery.show("half_panel.png");
+    const Image half = render_.capture();
+
+    EXPECT_EQ(differing(whole, half, 8), 0);
+    EXPECT_GT(differing(whole, half, 0), 0);  // it is the halved copy that is drawn
+    EXPECT_FALSE(same(at(100, 700), Color4B(90, 90, 90, 255)));
+
+    // Widgets take the full size, and a tap on the margin the atlas does not store still hits.
+    RefPtr<Button> button = Button::create("half_panel.png", "", "");
+    RefPtr<ImageView> image = ImageView::create("half_panel.png");
+    EXPECT_EQ(button->getContentSize(), Size(40, 30));
+    EXPECT_EQ(image->getContentSize(), Size(40, 30));
+    int taps = 0;
+    button->addClickEventListener([&](Widget*) { ++taps; });
+    button->setPosition(Vec2(1000, 100));
+    scene_->addChild(button.get());
+    app_.pressAt(Vec2(1000 - 19, 100 + 14));  // inside the left and top margins
+    app_.release();
+    EXPECT_EQ(taps, 1);
+    RefPtr<ClippingNode> clip =
+        ClippingNode::create(Sprite::createWithSpriteFrameName("half_panel.png").get());
+    EXPECT_EQ(clip->getMaskRect().size, Size(40, 30));
 }
 
 }  // namespace

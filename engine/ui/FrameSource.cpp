@@ -34,17 +34,20 @@ void drawFramePart(Renderer& renderer, const SpriteFrame& frame, const Rect& par
     if (dest.size.width <= 0 || dest.size.height <= 0) return;
     const Rect& r = frame.getRect();
     // A trimmed frame stores only the drawn part of its picture, placed by its offset (y up);
-    // of `part` only what overlaps that is drawn, into the matching share of dest.
+    // of `part` only what overlaps that is drawn, into the matching share of dest. A frame
+    // stored downscaled covers that part with fewer pixels: `stored` counts in those.
     const Size& full = frame.getOriginalSize();
-    const float left = (full.width - r.size.width) / 2 + frame.getOffset().x;
-    const float top = (full.height - r.size.height) / 2 - frame.getOffset().y;
-    const float x0 = std::max(part.minX(), left), x1 = std::min(part.maxX(), left + r.size.width);
-    const float y0 = std::max(part.minY(), top), y1 = std::min(part.maxY(), top + r.size.height);
+    const Size kept = frame.getPartSize();
+    const float left = (full.width - kept.width) / 2 + frame.getOffset().x;
+    const float top = (full.height - kept.height) / 2 - frame.getOffset().y;
+    const float x0 = std::max(part.minX(), left), x1 = std::min(part.maxX(), left + kept.width);
+    const float y0 = std::max(part.minY(), top), y1 = std::min(part.maxY(), top + kept.height);
     if (x1 <= x0 || y1 <= y0) return;
     const float kx = dest.size.width / part.size.width, ky = dest.size.height / part.size.height;
     const Rect to(dest.origin.x + (x0 - part.minX()) * kx, dest.origin.y + (part.maxY() - y1) * ky,
                   (x1 - x0) * kx, (y1 - y0) * ky);
-    const Rect stored(x0 - left, y0 - top, x1 - x0, y1 - y0);
+    const float k = 1 / frame.getScale();
+    const Rect stored((x0 - left) * k, (y0 - top) * k, (x1 - x0) * k, (y1 - y0) * k);
     Rect region;
     if (frame.isRotated()) {
         // Stored turned a quarter clockwise: picture row y becomes stored column H - 1 - y.

@@ -19,7 +19,8 @@ RefPtr<SpriteFrame> resolveFrame(const std::string& frameOrFile);
 
 // Draws the part `part` of the frame's picture (pixels, origin top left, unrotated) into
 // the node-space rectangle dest. Rotated atlas frames are handled; `part` counts in a
-// trimmed frame's full picture, of which only the stored part shows.
+// trimmed frame's full picture, of which only the stored part shows, and in full-size pixels
+// of a frame stored downscaled.
 void drawFramePart(Renderer& renderer, const SpriteFrame& frame, const Rect& part, const Rect& dest,
                    const AffineTransform& world, Color4B tint);
 
