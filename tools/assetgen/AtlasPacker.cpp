@@ -135,7 +135,7 @@ std::string AtlasPacker::plist(const std::vector<PackedFrame>& frames,
     for (const PackedFrame& f : frames) {
         const int fw = f.fullWidth(), fh = f.fullHeight();
         // The offset is the stored part's centre from the full picture's centre, y up.
-        const int right = fw - f.trimX - f.width, bottom = fh - f.trimY - f.height;
+        const int right = fw - f.trimX - f.partWidth(), bottom = fh - f.trimY - f.partHeight();
         out += "        <key>" + xmlEscape(f.name) + "</key>\n        <dict>\n";
         out += "            <key>frame</key>\n            <string>{{" + std::to_string(f.x) + "," +
                std::to_string(f.y) + "},{" + std::to_string(f.width) + "," +
@@ -143,9 +143,13 @@ std::string AtlasPacker::plist(const std::vector<PackedFrame>& frames,
         out += "            <key>offset</key>\n            <string>{" + halves(f.trimX - right) +
                "," + halves(bottom - f.trimY) + "}</string>\n";
         out += "            <key>rotated</key>\n            <false/>\n";
+        if (f.scale != 1)
+            out += "            <key>scale</key>\n            <integer>" + std::to_string(f.scale) +
+                   "</integer>\n";
         out += "            <key>sourceColorRect</key>\n            <string>{{" +
                std::to_string(f.trimX) + "," + std::to_string(f.trimY) + "},{" +
-               std::to_string(f.width) + "," + std::to_string(f.height) + "}}</string>\n";
+               std::to_string(f.partWidth()) + "," + std::to_string(f.partHeight()) +
+               "}}</string>\n";
         out += "            <key>sourceSize</key>\n            <string>{" + std::to_string(fw) +
                "," + std::to_string(fh) + "}</string>\n        </dict>\n";
     }

@@ -6,16 +6,21 @@
 namespace assetgen {
 
 // width x height is what the atlas stores; a frame trimmed of its transparent border also
-// keeps where that part sat (trimX, trimY from the top left) in its full picture.
+// keeps where that part sat (trimX, trimY from the top left) in its full picture. A frame
+// stored downscaled covers `scale` x `scale` pixels of its picture with each stored one;
+// trimX, trimY and the source size count in the picture's pixels.
 struct PackedFrame {
     std::string name;
     int width = 0, height = 0;
     int x = 0, y = 0;
     int trimX = 0, trimY = 0;
     int sourceWidth = 0, sourceHeight = 0;  // 0: untrimmed, the stored size
+    int scale = 1;
 
-    int fullWidth() const { return sourceWidth > 0 ? sourceWidth : width; }
-    int fullHeight() const { return sourceHeight > 0 ? sourceHeight : height; }
+    int partWidth() const { return width * scale; }
+    int partHeight() const { return height * scale; }
+    int fullWidth() const { return sourceWidth > 0 ? sourceWidth : partWidth(); }
+    int fullHeight() const { return sourceHeight > 0 ? sourceHeight : partHeight(); }
 };
 
 class AtlasPacker {

@@ -49,12 +49,15 @@ bool ContactSheet::write(BoxPainter& painter, SDL_Surface* atlas,
     for (size_t i = 0; i < frames.size(); ++i) {
         const PackedFrame& f = frames[i];
         const Cell& c = cells[i];
-        // Trimmed frames are shown at their full size, as sprites draw them.
+        // Trimmed and halved frames are shown at their full size, as sprites draw them.
         int fx = c.x + (c.w - f.fullWidth()) / 2;
         checkerboard(sheet, fx, c.y, f.fullWidth(), f.fullHeight());
         SDL_Rect src{f.x, f.y, f.width, f.height},
-            dst{fx + f.trimX, c.y + f.trimY, f.width, f.height};
-        SDL_BlitSurface(atlas, &src, sheet, &dst);
+            dst{fx + f.trimX, c.y + f.trimY, f.partWidth(), f.partHeight()};
+        if (f.scale == 1)
+            SDL_BlitSurface(atlas, &src, sheet, &dst);
+        else
+            SDL_BlitScaled(atlas, &src, sheet, &dst);
         painter.drawText(sheet, c.x, c.y + f.fullHeight() + 2, c.w, kCaption - 2, f.name,
                          SDL_Color{230, 230, 230, 255}, 13);
     }

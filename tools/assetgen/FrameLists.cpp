@@ -45,10 +45,18 @@ FrameLists FrameLists::load(const fs::path& root, std::vector<std::string>* erro
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto& w = lines[i];
             ListedFrame f;
-            if (w.size() != 3 || !toInt(w[1], 1, 4096, &f.width) ||
-                !toInt(w[2], 1, 4096, &f.height)) {
-                errors->push_back(list.string() + ":" + std::to_string(numbers[i]) +
-                                  ": expected: frameName width height");
+            const std::string where = list.string() + ":" + std::to_string(numbers[i]);
+            if (w.size() < 3 || w.size() > 4 || !toInt(w[1], 1, 4096, &f.width) ||
+                !toInt(w[2], 1, 4096, &f.height) || (w.size() == 4 && w[3] != "half")) {
+                errors->push_back(where + ": expected: frameName width height [half]");
+                continue;
+            }
+            f.half = w.size() == 4;
+            // Half a pixel cannot be stored: every stored pixel stands for two by two.
+            if (f.half && (f.width % 2 || f.height % 2)) {
+                errors->push_back(where +
+                                  ": a frame stored at half size needs an even width "
+                                  "and height");
                 continue;
             }
             f.name = w[0];

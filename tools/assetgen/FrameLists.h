@@ -1,6 +1,7 @@
 #pragma once
-// The lists in res/atlas: one .frames file per atlas ("frameName width height" lines) and
-// assets.list for the files that are not atlases (see its header for the line kinds).
+// The lists in res/atlas: one .frames file per atlas ("frameName width height" lines, with a
+// fourth word "half" for a frame the atlas stores at half its size) and assets.list for the
+// files that are not atlases (see its header for the line kinds).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@ namespace assetgen {
 struct ListedFrame {
     std::string name;
     int width = 0, height = 0;
+    bool half = false;
 };
 
 struct ListedFile {

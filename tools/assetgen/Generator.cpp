@@ -51,17 +51,51 @@ std::pair<int, int> inkColumns(SDL_Surface* s) {
 
 // The atlas keeps only the drawn part of a frame: its fully transparent border costs decoded
 // memory and shows nothing. The frame list records where the part sat, so sprites still lay
-// out and draw at the full size. A frame with no ink at all stays whole.
-void trimToInk(PackedFrame& f, SDL_Surface* art) {
+// out and draw at the full size. A frame with no ink at all stays whole. A frame stored at
+// 1 / scale keeps a part on whole stored pixels (the list makes its size a multiple).
+void trimToInk(PackedFrame& f, SDL_Surface* art, int scale) {
     SDL_Rect ink = inkBox(art), whole{0, 0, f.width, f.height}, kept;
-    if (!SDL_IntersectRect(&ink, &whole, &kept)) return;
-    if (kept.w == f.width && kept.h == f.height) return;
+    if (!SDL_IntersectRect(&ink, &whole, &kept)) kept = whole;
+    const int x1 = (kept.x + kept.w + scale - 1) / scale * scale,
+              y1 = (kept.y + kept.h + scale - 1) / scale * scale;
+    kept.x -= kept.x % scale;
+    kept.y -= kept.y % scale;
+    kept.w = x1 - kept.x;
+    kept.h = y1 - kept.y;
+    if (scale == 1 && kept.w == f.width && kept.h == f.height) return;
     f.sourceWidth = f.width;
     f.sourceHeight = f.height;
     f.trimX = kept.x;
     f.trimY = kept.y;
-    f.width = kept.w;
-    f.height = kept.h;
+    f.width = kept.w / scale;
+    f.height = kept.h / scale;
+    f.scale = scale;
+}
+
+// The part of `art` at `from` shrunk by two, each stored pixel the mean of the two by two it
+// stands for. Colours are weighted by their coverage, so a soft edge keeps its colour instead
+// of darkening towards the transparent black beside it.
+SDL_Surface* halved(SDL_Surface* art, const SDL_Rect& from) {
+    SDL_Surface* out = BoxPainter::makeSurface(from.w / 2, from.h / 2);
+    for (int y = 0; y < out->h; ++y) {
+        auto* to = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < out->w; ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                const auto* row = static_cast<const Uint8*>(art->pixels) +
+                                  (from.y + 2 * y + dy) * art->pitch + (from.x + 2 * x) * 4;
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Uint8* p = row + dx * 4;
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+                    sum[3] += p[3];
+                }
+            }
+            Uint8* q = to + x * 4;
+            for (int c = 0; c < 3; ++c) q[c] = Uint8(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+            q[3] = Uint8((sum[3] + 2) / 4);
+        }
+    }
+    return out;
 }
 
 // Line height and baseline of a bitmap font of the given pixel size.
@@ -244,7 +278,8 @@ void Generator::writeAtlases() {
             auto j = jobs.find(frames[i].name);
             if (j == jobs.end()) continue;
             arts[i] = take(j->second);
-            trimToInk(frames[i], arts[i]);
+            // Only art is stored at half: a labelled box's words would not read.
+            trimToInk(frames[i], arts[i], listed[i].half ? 2 : 1);
         }
         int aw = 0, ah = 0;
         AtlasPacker::pack(frames, 2048, &aw, &ah);
@@ -258,8 +293,15 @@ void Generator::writeAtlases() {
                 painter_.drawBox(s, f.x, f.y, f.width, f.height, f.name);
                 continue;
             }
+            SDL_Rect from{f.trimX, f.trimY, f.partWidth(), f.partHeight()},
+                to{f.x, f.y, f.width, f.height};
+            if (f.scale == 2) {
+                SDL_Surface* small = halved(arts[i], from);
+                SDL_FreeSurface(arts[i]);
+                arts[i] = small;
+                from = SDL_Rect{0, 0, f.width, f.height};
+            }
             SDL_SetSurfaceBlendMode(arts[i], SDL_BLENDMODE_NONE);
-            SDL_Rect from{f.trimX, f.trimY, f.width, f.height}, to{f.x, f.y, f.width, f.height};
             SDL_BlitSurface(arts[i], &from, s, &to);
             SDL_FreeSurface(arts[i]);
             ++drawn_;

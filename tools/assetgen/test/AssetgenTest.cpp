@@ -9,10 +9,13 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ArtCatalog.h"
 #include "AtlasPacker.h"
 #include "Expression.h"
+#include "FrameLists.h"
 #include "Generator.h"
 #include "SvgTemplate.h"
 
@@ -185,6 +188,100 @@ TEST(Generator, DrawsFramesFromTablesAndKeepsBoxesForTheRest) {
     EXPECT_EQ(tree.read("again/ui/fx/fx.plist"), plist);
 }
 
+// The integers in the string value that follows <key>key</key> in one frame's list entry.
+std::vector<int> listed(const std::string& plist, const std::string& frame, const char* key) {
+    const size_t at = plist.find("<key>" + frame + "</key>");
+    if (at == std::string::npos) return {};
+    const std::string entry = plist.substr(at, plist.find("</dict>", at) - at);
+    const size_t k = entry.find(std::string("<key>") + key + "</key>");
+    if (k == std::string::npos) return {};
+    const size_t from = entry.find('>', entry.find('<', entry.find("</key>", k) + 6)) + 1;
+    std::vector<int> out;
+    std::istringstream words(entry.substr(from, entry.find('<', from) - from));
+    for (std::string w; std::getline(words, w, ',');) {
+        w.erase(0, w.find_first_not_of("{"));
+        if (!w.empty()) out.push_back(std::stoi(w));
+    }
+    return out;
+}
+
+// A frame marked "half" is drawn at its full size, stored at half (trimmed on whole stored
+// pixels) and listed at the full size with its scale; its soft edge keeps its colour.
+TEST(Generator, HalfFramesAreStoredAtHalfAndListedAtFullSize) {
+    SourceTree tree;
+    tree.write("res/atlas/ui/fx/fx.frames", "board.png 40 30 half\nsame.png 40 30\n");
+    tree.write("art/ui/fx/fx/board.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'>"
+               "<circle cx='19.5' cy='15' r='11' fill='{{gold}}'/></svg>");
+    tree.write("art/ui/fx/fx/board.table", "board.png\nsame.png\n");
+    std::string messages;
+    ASSERT_EQ(tree.generate(&messages), 0) << messages;
+    const std::string plist = tree.read("out/ui/fx/fx.plist");
+    EXPECT_EQ(listed(plist, "board.png", "scale"), std::vector<int>{2});
+    EXPECT_TRUE(listed(plist, "same.png", "scale").empty());
+    EXPECT_EQ(listed(plist, "board.png", "sourceSize"), (std::vector<int>{40, 30}));
+    const std::vector<int> frame = listed(plist, "board.png", "frame"),
+                           part = listed(plist, "board.png", "sourceColorRect"),
+                           ink = listed(plist, "same.png", "sourceColorRect");
+    ASSERT_EQ(frame.size(), 4u);
+    ASSERT_EQ(part.size(), 4u);
+    ASSERT_EQ(ink.size(), 4u);
+    EXPECT_EQ(part[2], 2 * frame[2]);
+    EXPECT_EQ(part[3], 2 * frame[3]);
+    // The kept part is the ink's box widened to even edges, and no more.
+    for (int i : {0, 1}) {
+        EXPECT_EQ(part[i] % 2, 0);
+        EXPECT_EQ(part[i], ink[i] - ink[i] % 2);
+        EXPECT_GE(part[i] + part[i + 2], ink[i] + ink[i + 2]);
+        EXPECT_LE(part[i] + part[i + 2], ink[i] + ink[i + 2] + 1);
+    }
+
+    SDL_Surface* loaded = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
+    ASSERT_TRUE(loaded);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> atlas(
+        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(atlas);
+    auto pixel = [&](int x, int y) {
+        return static_cast<const Uint8*>(atlas->pixels) + y * atlas->pitch + x * 4;
+    };
+    int edge = 0;
+    for (int y = frame[1]; y < frame[1] + frame[3]; ++y) {
+        for (int x = frame[0]; x < frame[0] + frame[2]; ++x) {
+            const Uint8* p = pixel(x, y);
+            // Faint pixels carry little colour of their own (the renderer rounds them).
+            if (p[3] < 64) continue;
+            edge += p[3] < 255;
+            EXPECT_NEAR(p[0], 0xFF, 3) << x << "," << y;
+            EXPECT_NEAR(p[1], 0xD5, 3) << x << "," << y;
+            EXPECT_NEAR(p[2], 0x4A, 3) << x << "," << y;
+        }
+    }
+    EXPECT_GT(edge, 0);
+    EXPECT_EQ(pixel(frame[0] + frame[2] / 2, frame[1] + frame[3] / 2)[3], 255);
+}
+
+TEST(FrameLists, HalfIsTheOnlyMarkAndNeedsEvenSizes) {
+    SourceTree tree;
+    tree.write("res/atlas/ui/fx/fx.frames",
+               "a.png 40 30 half\nb.png 40 30\nc.png 41 30 half\nd.png 40 30 double\n"
+               "e.png 40 31 half\n");
+    std::vector<std::string> errors;
+    FrameLists lists = FrameLists::load(tree.root() / "res/atlas", &errors);
+    const auto& frames = lists.atlases.at("ui/fx/fx");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].half);
+    EXPECT_FALSE(frames[1].half);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("fx.frames:3: a frame stored at half size needs an even width"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("fx.frames:4: expected: frameName width height [half]"),
+              std::string::npos)
+        << errors[1];
+    EXPECT_NE(errors[2].find("fx.frames:5: a frame stored at half size"), std::string::npos);
+}
+
 TEST(Generator, BadSourcesFailNamingTemplateAndFrame) {
     struct Case {
         const char* svg;
@@ -319,6 +416,18 @@ TEST(AtlasPacker, TrimmedFramesListTheirPlaceInTheFullPicture) {
     f.trimY = 8;
     plist = AtlasPacker::plist({f}, "t.png", 64, 64);
     EXPECT_NE(plist.find("<string>{0,-0.5}</string>"), std::string::npos) << plist;
+}
+
+// A halved frame lists its stored rect, its scale and, in full-size pixels, where its part
+// sat and the offset; a whole frame lists no scale.
+TEST(AtlasPacker, HalvedFramesListTheirScaleAndFullSizePart) {
+    PackedFrame f{"half.png", 10, 8, 2, 40, 6, 4, 40, 30, 2};
+    const std::string plist = AtlasPacker::plist({f, {"whole.png", 40, 30, 2, 2}}, "t.png", 64, 64);
+    for (const char* line : {"<string>{{2,40},{10,8}}</string>", "<string>{-4,3}</string>",
+                             "<key>scale</key>\n            <integer>2</integer>",
+                             "<string>{{6,4},{20,16}}</string>", "<string>{40,30}</string>"})
+        EXPECT_NE(plist.find(line), std::string::npos) << line;
+    EXPECT_EQ(plist.find("<key>scale</key>"), plist.rfind("<key>scale</key>"));
 }
 
 }  // namespace
