@@ -130,6 +130,17 @@ private:
     fs::path root_;
 };
 
+using Picture = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+// A written picture as RGBA bytes; null when it cannot be read.
+Picture loadRgba(const fs::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    Picture out(loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr,
+                SDL_FreeSurface);
+    if (loaded) SDL_FreeSurface(loaded);
+    return out;
+}
+
 const char* kDisc =
     "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'><defs>{{defs}}</defs>"
     "<circle cx='{{= w / 2}}' cy='{{= h / 2}}' r='{{= 4 + 10 * t}}' fill='{{gold}}'/></svg>";
@@ -142,11 +153,7 @@ TEST(Generator, DrawsFramesFromTablesAndKeepsBoxesForTheRest) {
     tree.write("art/ui/fx/fx/pulse.table", "pulse_%02d.png frames=2 mode=loop\n");
     std::string messages;
     ASSERT_EQ(tree.generate(&messages), 0) << messages;
-    SDL_Surface* loaded = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
-    ASSERT_TRUE(loaded);
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> atlas(
-        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    SDL_FreeSurface(loaded);
+    const Picture atlas = loadRgba(tree.root() / "out/ui/fx/fx.png");
     ASSERT_TRUE(atlas);
     std::string plist = tree.read("out/ui/fx/fx.plist");
     for (const char* n : {"pulse_01.png", "pulse_02.png", "plain.png"})
@@ -236,11 +243,7 @@ TEST(Generator, HalfFramesAreStoredAtHalfAndListedAtFullSize) {
         EXPECT_LE(part[i] + part[i + 2], ink[i] + ink[i + 2] + 1);
     }
 
-    SDL_Surface* loaded = IMG_Load((tree.root() / "out/ui/fx/fx.png").c_str());
-    ASSERT_TRUE(loaded);
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> atlas(
-        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    SDL_FreeSurface(loaded);
+    const Picture atlas = loadRgba(tree.root() / "out/ui/fx/fx.png");
     ASSERT_TRUE(atlas);
     auto pixel = [&](int x, int y) {
         return static_cast<const Uint8*>(atlas->pixels) + y * atlas->pitch + x * 4;
