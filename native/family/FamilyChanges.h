@@ -1,6 +1,7 @@
 #pragma once
 // The family's change kinds: the directory, the own family, its members and applicants, its
-// shop and card, the own role's guard counters and its contribution.
+// shop and card, the own role's guard counters and its contribution, the city war's data and
+// matches, and the award of the last claim.
 #include "native/store/StoreChanges.h"
 
 namespace mora {
@@ -20,6 +21,9 @@ private:
     static bool familyCard(Json& value, StoreChanges::Change& out);
     static bool roleGuard(Json& value, StoreChanges::Change& out);
     static bool familyContribute(Json& value, StoreChanges::Change& out);
+    static bool familyBattle(Json& value, StoreChanges::Change& out);
+    static bool familyBattleMatches(Json& value, StoreChanges::Change& out);
+    static bool achieveAward(Json& value, StoreChanges::Change& out);
 };
 
 }  // namespace mora

@@ -139,6 +139,10 @@ const std::vector<int>* ConfigTables::familyBossIds(int level) {
     return it == familyBossIds_.end() ? nullptr : &it->second;
 }
 
+FamilyCityData* ConfigTables::familyCity(int city) {
+    return byId(familyCity_, "family_city", &FamilyCityData::getCity, city);
+}
+
 const std::vector<engine::RefPtr<StrengthenXml>>& ConfigTables::strengthen() {
     if (!strengthen_) {
         auto rows = readRecords<StrengthenXml>("strengthen");

@@ -16,6 +16,7 @@
 #include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
 #include "native/family/FamilyBossItem.h"
+#include "native/family/FamilyCityData.h"
 #include "native/family/FamilyConfig.h"
 #include "native/help/HelpConfig.h"
 #include "native/shop/MallItem.h"
@@ -80,6 +81,7 @@ public:
     // ids of a level by position 1 to 5. A level whose row is unusable has neither.
     const std::vector<engine::RefPtr<FamilyBossItem>>& familyBosses();
     const std::vector<int>* familyBossIds(int level);
+    FamilyCityData* familyCity(int city);
     // The first row of a tag wins.
     HelpConfig* helpByTag(int tag);
     // The full help by place, null where no topic stands.
@@ -128,6 +130,7 @@ private:
     void readFamilyGuard();
     std::optional<std::vector<engine::RefPtr<FamilyBossItem>>> familyBosses_;
     std::map<int, std::vector<int>> familyBossIds_;
+    std::optional<std::map<int, engine::RefPtr<FamilyCityData>>> familyCity_;
     void readHelp();
     std::optional<std::vector<engine::RefPtr<HelpConfig>>> help_;
     std::map<int, HelpConfig*> helpTags_;

@@ -342,6 +342,11 @@ std::optional<int> GlobalData::getFamilyBossIdByLevel(int position, int level) c
     return (*ids)[static_cast<size_t>(position - 1)];
 }
 
+FamilyCityData* GlobalData::getFamilyCityDataInXml(int index) const {
+    if (index < 0 || index >= 3) return nullptr;
+    return config_.familyCity(index + 1);
+}
+
 std::optional<int> GlobalData::getFamilyLimitCountByLevel(int level) const {
     const FamilyConfig* row = config_.familyByLevel(level);
     if (!row) return std::nullopt;

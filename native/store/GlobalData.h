@@ -26,7 +26,12 @@
 #include "native/battle/OfflineData.h"
 #include "native/chat/ChatItem.h"
 #include "native/equip/EquipItem.h"
+#include "native/family/FamilyBattleItemInfo.h"
+#include "native/family/FamilyBattleJoiner.h"
+#include "native/family/FamilyBattleMatch.h"
+#include "native/family/FamilyBattleTime.h"
 #include "native/family/FamilyCard.h"
+#include "native/family/FamilyCityData.h"
 #include "native/family/FamilyConfig.h"
 #include "native/family/FamilyItem.h"
 #include "native/family/FamilyMemberItem.h"
@@ -316,6 +321,27 @@ public:
     // --- Elite bosses ---
     // The row of boss number index + 1, for 0 to 23; nullptr outside or where none stands.
     BossItem* getBossItemInXml(int index) const;
+    // --- City war ---
+    // Never null: all 0 and "" before the first war data.
+    FamilyBattleTime* getFamilyBattleTime() const { return battleTime_.get(); }
+    FamilyBattleItemInfo* getFamilyBattleItemInfo() const { return battleHolders_.get(); }
+    int getFamilyBattleOneJoinerSize() const { return joinerCount(0); }
+    FamilyBattleJoiner* getFamilyBattleOneJoiner(int i) const { return at(battleJoiners_[0], i); }
+    int getFamilyBattleTwoJoinerSize() const { return joinerCount(1); }
+    FamilyBattleJoiner* getFamilyBattleTwoJoiner(int i) const { return at(battleJoiners_[1], i); }
+    int getFamilyBattleThreeJoinerSize() const { return joinerCount(2); }
+    FamilyBattleJoiner* getFamilyBattleThreeJoiner(int i) const { return at(battleJoiners_[2], i); }
+    // The matches of the last battle per city.
+    int getFamilyBattleOneSize() const { return matchCount(0); }
+    FamilyBattleMatch* getFamilyBattleOne(int i) const { return at(battleMatches_[0], i); }
+    int getFamilyBattleTwoSize() const { return matchCount(1); }
+    FamilyBattleMatch* getFamilyBattleTwo(int i) const { return at(battleMatches_[1], i); }
+    int getFamilyBattleThreeSize() const { return matchCount(2); }
+    FamilyBattleMatch* getFamilyBattleThree(int i) const { return at(battleMatches_[2], i); }
+    // The salary row of city index + 1; nullptr for another index or a broken row.
+    FamilyCityData* getFamilyCityDataInXml(int index) const;
+    // The id-count award of the last claim answer (an achievement or the war's salary).
+    const std::string& getAchieveAward() const { return achieveAward_; }
 
     // --- VIP ---
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
@@ -461,6 +487,13 @@ private:
     engine::RefPtr<FamilyCard> familyCard_;
     engine::RefPtr<RoleGuardInfo> roleGuard_;
     int familyContribute_ = 0;
+    engine::RefPtr<FamilyBattleTime> battleTime_{new FamilyBattleTime()};
+    engine::RefPtr<FamilyBattleItemInfo> battleHolders_{new FamilyBattleItemInfo()};
+    std::array<std::vector<engine::RefPtr<FamilyBattleJoiner>>, 3> battleJoiners_;
+    std::array<std::vector<engine::RefPtr<FamilyBattleMatch>>, 3> battleMatches_;
+    std::string achieveAward_;
+    int joinerCount(size_t city) const { return static_cast<int>(battleJoiners_[city].size()); }
+    int matchCount(size_t city) const { return static_cast<int>(battleMatches_[city].size()); }
 
     friend class ActivityChanges;
     struct ActivityWindow {

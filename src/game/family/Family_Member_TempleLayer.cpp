@@ -17,6 +17,7 @@
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
+#include "src/game/family/family_War_Progress.h"
 #include "src/game/family/moraFamilyConfig.h"
 #include "src/game/package/ToolsTipsLayer.h"
 #include "src/game/shop/ArtifactTipsLayer.h"
@@ -64,9 +65,7 @@ void Family_Member_TempleLayer::createLayerMenu() {
     listen("Update_Welfare_View", [this] { updateWelfareView(); });
     listen("Get_Family_Gem", [this] { onGemTaken(); });
     listen("Family_Battle_Init", [this] { updateBattleView(); });
-    // The war's progress screen comes with the city war.
-    listen("Family_Battle_Get_Date",
-           [] { engine::log("temple: the city war's progress has no screen yet"); });
+    listen("Family_Battle_Get_Date", [this] { addChild(family_War_Progress::create()); });
     showSubView(familyTempleType::Define);
 }
 
@@ -110,8 +109,9 @@ void Family_Member_TempleLayer::showSubView(int tab) {
         if (FamilyDataHandler* family = handler()) family->requestOpenFamilyShop();
     } else if (tab == familyTempleType::Define) {
         updateGuardView();
+    } else if (tab == familyTempleType::Battle) {
+        if (FamilyDataHandler* family = handler()) family->requestfamilyBattleInit();
     }
-    // The war tab asks for its data once the city war lands.
 }
 
 void Family_Member_TempleLayer::clear() {
@@ -130,8 +130,24 @@ void Family_Member_TempleLayer::updateGuardView() {
 }
 
 void Family_Member_TempleLayer::updateBattleView() {
-    emptyContent();
-    engine::log("temple: the city war has no tab yet");
+    stopTracked(timeSchedule_);
+    tabListeners_.removeAll();
+    engine::Node* panel = emptyContent();
+    auto view = FamilyWarView::create(this, tabListeners_, warState_, panel->getContentSize());
+    panel->addChild(view);
+    warView_ = view.get();
+    timeSchedule_ = repeatTracked([this](float) { onWarTick(); }, 1.f);
+}
+
+void Family_Member_TempleLayer::onWarTick() {
+    FamilyWarView* view = warView_.get();
+    if (!view) {
+        stopTracked(timeSchedule_);
+        return;
+    }
+    if (view->tick()) return;
+    // The stage is over: the tab is shown anew, as when it is chosen.
+    showSubView(familyTempleType::Battle);
 }
 
 void Family_Member_TempleLayer::updateShopView() {

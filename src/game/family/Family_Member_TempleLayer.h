@@ -9,6 +9,7 @@
 #include "src/game/family/FamilyEntry.h"
 #include "src/game/family/FamilyGuardView.h"
 #include "src/game/family/FamilyMineTab.h"
+#include "src/game/family/FamilyWarView.h"
 
 namespace engine::ui {
 class Button;
@@ -40,7 +41,8 @@ public:
     void updateShopView();
     void updateWelfareView();
     void updateGuardView();
-    // The city war comes with its own feature; until then its tab shows an empty panel.
+    // Draws the city war tab from the store, replacing the listeners and the countdown of an
+    // earlier drawing.
     void updateBattleView();
 
     int selectedTab() const { return selectTag_; }
@@ -65,6 +67,7 @@ private:
     void onRefreshed();
     void onBought();
     void onGemTaken();
+    void onWarTick();
     engine::Node* shownShop() const;
 
     engine::ui::ListView* tabList_ = nullptr;
@@ -72,6 +75,8 @@ private:
     int selectTag_ = 1;
     // The war tab's countdown.
     engine::TimerHandle timeSchedule_ = 0;
+    FamilyWarState warState_;
+    engine::WeakPtr<FamilyWarView> warView_;
     ListenerList tabListeners_;
     engine::WeakPtr<engine::Node> refreshLayer_;
     engine::WeakPtr<engine::Node> exchangeLayer_;

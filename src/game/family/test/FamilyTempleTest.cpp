@@ -150,7 +150,7 @@ TEST_F(FamilyTempleTest, TabsSwitchOnlyToAnotherTabAndTheShopAsksForItsOffers) {
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(content()->getChildren().empty()) << "the shop stays";
     tapTab(3);
-    EXPECT_TRUE(server.requests().empty()) << "the city war asks nothing yet";
+    EXPECT_EQ(server.requestsOf("familyBattleInit").size(), 1u) << "the city war asks for its data";
     EXPECT_TRUE(content()->getChildren().empty());
     EXPECT_EQ(tabScales(), (std::vector<float>{1.f, 1.f, 1.1f}));
 }
@@ -215,8 +215,8 @@ TEST_F(FamilyTempleTest, IconsOpenTheirCardsAndCellsTheExchange) {
 
     tapNode(cell(1));
     ASSERT_TRUE(dialog());
-    EXPECT_EQ(dialogShows(dialog()), (StrList{"family_subtitle_exchange.png", "兑换", "red:黑铁矿石",
-                                              "需要消耗50贡献值，是否兑换"}));
+    EXPECT_EQ(dialogShows(dialog()), (StrList{"family_subtitle_exchange.png", "兑换",
+                                              "red:黑铁矿石", "需要消耗50贡献值，是否兑换"}));
     server.clearRequests();
     tapIn(dialog(), "Enter_Button");
     ASSERT_EQ(server.requestsOf("buyFamilyShopItem").size(), 1u);
