@@ -8,6 +8,7 @@
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/family/FamilyGuardFeature.h"
 #include "server/game/family/FamilyTempleFeature.h"
+#include "server/game/family/FamilyWarFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
@@ -35,6 +36,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<FamilyFeature>(context);
     add<FamilyTempleFeature>(context);
     add<FamilyGuardFeature>(context);
+    add<FamilyWarFeature>(context);
     add<ToolsFeature>(context);
     add<SoulFeature>(context);
     add<GiftCodeFeature>(context);

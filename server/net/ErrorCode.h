@@ -150,6 +150,15 @@ constexpr int eREC_FamilyGuardNoChallenge = 3126;
 constexpr int eREC_FamilyGuardNoFamily = 3127;
 constexpr int eREC_FamilyGuardChestClosed = 3128;
 constexpr int eREC_FamilyGuardChestClaimed = 3129;
+// The city war: a request outside its stage of the week; a family registered for this war
+// already; a join for a family registered for none; a role that joined this war already; a
+// salary of this war taken already. The wrong post, a family holding no city and a member
+// who came after the battle get 3115.
+constexpr int eREC_FamilyWarWrongStage = 3130;
+constexpr int eREC_FamilyWarRegistered = 3131;
+constexpr int eREC_FamilyWarNotRegistered = 3132;
+constexpr int eREC_FamilyWarJoined = 3133;
+constexpr int eREC_FamilyWarPaid = 3134;
 // The server-opening events: no seven-day task or opening award of that id; claimed by the
 // role already; its condition not met (the role's level, power, VIP level or bosses, the
 // opening figures); no place of the task left; an item id that is not 0 for a whole list or

@@ -156,6 +156,19 @@ CREATE TABLE opening_holders(
 ALTER TABLE families ADD COLUMN guard_week INTEGER NOT NULL DEFAULT -1;
 ALTER TABLE family_members ADD COLUMN guard_day INTEGER NOT NULL DEFAULT -1;
 )sql",
+    // The city war: the order families registered in (families.war_city and war_actors hold
+    // the city and the members who joined; family_members.war_pay 1 once the salary of the
+    // last war was taken) and, per game server, the last war fought: its battle second, the
+    // holders of the three cities, the families registered for it and its matches.
+    R"sql(
+ALTER TABLE families ADD COLUMN war_order INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE family_wars(
+  server_id INTEGER PRIMARY KEY REFERENCES game_servers(server_id),
+  fought_at INTEGER NOT NULL,
+  holders TEXT NOT NULL,
+  entrants TEXT NOT NULL,
+  matches TEXT NOT NULL);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

@@ -140,6 +140,12 @@ inline constexpr int eREC_FamilyGuardNoChallenge = 3126;
 inline constexpr int eREC_FamilyGuardNoFamily = 3127;
 inline constexpr int eREC_FamilyGuardChestClosed = 3128;
 inline constexpr int eREC_FamilyGuardChestClaimed = 3129;
+// The city war's refusals.
+inline constexpr int eREC_FamilyWarWrongStage = 3130;
+inline constexpr int eREC_FamilyWarRegistered = 3131;
+inline constexpr int eREC_FamilyWarNotRegistered = 3132;
+inline constexpr int eREC_FamilyWarJoined = 3133;
+inline constexpr int eREC_FamilyWarPaid = 3134;
 // The server-opening events' refusals.
 inline constexpr int eREC_OpeningUnknown = 3200;
 inline constexpr int eREC_OpeningClaimed = 3201;

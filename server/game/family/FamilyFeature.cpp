@@ -105,20 +105,25 @@ void FamilyFeature::openFamily(const ConnectionPtr& connection, const Request& r
     if (refusedUpFront(connection, request, true)) return;
     RoleRow role = requireRole(*connection);
     Answer answer(request.seq);
-    auto membership = families_.membershipOf(role.roleId);
-    if (membership && openListener_) {
-        openListener_(membership->familyId, role.roleId);
-        membership = families_.membershipOf(role.roleId);
-    }
-    const auto family = membership ? families_.family(membership->familyId) : std::nullopt;
-    if (!family) {
+    if (!addOwnFamily(role.roleId, answer)) {
         answer.change("myFamily", nullptr);
         reply(connection, answer.event("Have_Not_Join_Family"));
         return;
     }
+    reply(connection, answer.event("Open_Family"));
+}
+
+bool FamilyFeature::addOwnFamily(int64_t roleId, Answer& answer) {
+    auto membership = families_.membershipOf(roleId);
+    if (membership && openListener_) {
+        openListener_(membership->familyId, roleId);
+        membership = families_.membershipOf(roleId);
+    }
+    const auto family = membership ? families_.family(membership->familyId) : std::nullopt;
+    if (!family) return false;
     answer.change("myFamily", ownRecord(*family, *membership));
     answer.change("roleGuard", guardRecord(*membership));
-    reply(connection, answer.event("Open_Family"));
+    return true;
 }
 
 json FamilyFeature::ownRecord(const FamilyStore::Family& family,

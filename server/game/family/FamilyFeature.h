@@ -37,6 +37,9 @@ public:
     nlohmann::json ownRecord(const FamilyStore::Family& family,
                              const FamilyStore::Membership& membership);
     static nlohmann::json guardRecord(const FamilyStore::Membership& membership);
+    // Both changes of the role's family, brought up to date first; false, adding nothing,
+    // when the role is in none.
+    bool addOwnFamily(int64_t roleId, Answer& answer);
     // Hears the family and the role of each own-family request before it is read, so that a
     // feature with cycles of its own (the guard's days and weeks) brings them up to date.
     using OpenListener = std::function<void(int64_t familyId, int64_t roleId)>;

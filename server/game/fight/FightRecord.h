@@ -47,6 +47,7 @@ struct FighterInfo {
     int tag = 0;  // a monster's id
     // What the fighter had left when the fight ended; only the service reads it.
     int64_t hpLeft = 0;
+    int64_t mpLeft = 0;
 };
 
 // A fight as rounds of attacks (one fighter's turn each) of actions.

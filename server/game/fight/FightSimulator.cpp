@@ -93,7 +93,7 @@ FightRecord Fight::run(const std::vector<Fighter>& own, const std::vector<Fighte
     for (const auto& live : lives_) {
         record.fighters.push_back({live.team, live.pos, live.f->name, live.f->level, live.maxHp,
                                    live.maxMp, live.f->type, live.f->occupation, live.f->sex,
-                                   live.f->tag, live.hp});
+                                   live.f->tag, live.hp, live.mp});
     }
     if (ownCount == 0 || enemyCount == 0) {
         record.winTeam = ownCount == 0 ? 1 : 0;
@@ -126,7 +126,10 @@ FightRecord Fight::run(const std::vector<Fighter>& own, const std::vector<Fighte
         if (!round.empty()) record.rounds.push_back(std::move(round));
     }
     record.winTeam = winner() == 0 ? 0 : 1;
-    for (size_t i = 0; i < lives_.size(); ++i) record.fighters[i].hpLeft = lives_[i].hp;
+    for (size_t i = 0; i < lives_.size(); ++i) {
+        record.fighters[i].hpLeft = lives_[i].hp;
+        record.fighters[i].mpLeft = lives_[i].mp;
+    }
     return record;
 }
 
@@ -145,19 +148,19 @@ void Fight::join(const Fighter& f, int team, int member) {
                 live.maxMp * leveled(passive->percent, passive->perLevel, row->level) / 100;
         }
     }
-    live.hp = live.maxHp;
-    live.mp = live.maxMp;
+    live.hp = f.enterHp >= 0 ? std::min(f.enterHp, live.maxHp) : live.maxHp;
+    live.mp = f.enterMp >= 0 ? std::min(f.enterMp, live.maxMp) : live.maxMp;
     lives_.push_back(std::move(live));
 }
 
-// Every fighter enters with full HP and MP. Passives are not announced: the log's one
-// sentence for a passive buff ("你触发了…，对…造成了…") would aim the player's own passive at
-// the player, named in the third person. A drain passive shows itself in its heals.
+// Every fighter enters with full HP and MP, or what it carries on with. Passives are not announced:
+// the log's one sentence for a passive buff ("你触发了…，对…造成了…") would aim the player's own
+// passive at the player, named in the third person. A drain passive shows itself in its heals.
 void Fight::opening(FightRecord::Attack& attack) {
     out_ = &attack;
     for (const auto& live : lives_) {
-        emit(live, live, ActionKind::ResetHp, live.maxHp);
-        emit(live, live, ActionKind::ResetMp, live.maxMp);
+        emit(live, live, ActionKind::ResetHp, live.hp);
+        emit(live, live, ActionKind::ResetMp, live.mp);
     }
 }
 

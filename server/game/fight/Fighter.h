@@ -19,6 +19,10 @@ struct Fighter {
     int tag = 0;
     int64_t hp = 1;
     int64_t mp = 0;
+    // What it enters the fight with when a fight carries on from an earlier one (the city
+    // war's duels); below 0 it enters with full HP and MP.
+    int64_t enterHp = -1;
+    int64_t enterMp = -1;
     int attackKind = Physical;
     std::array<int64_t, 3> attackMin{};
     std::array<int64_t, 3> attackMax{};

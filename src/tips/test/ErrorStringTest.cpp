@@ -33,10 +33,12 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_FamilyOfferUnknown; code <= eREC_FamilyNoCard; ++code) named.insert(code);
     for (int code = eREC_FamilyGuardNotCurrent; code <= eREC_FamilyGuardChestClaimed; ++code)
         named.insert(code);
+    for (int code = eREC_FamilyWarWrongStage; code <= eREC_FamilyWarPaid; ++code)
+        named.insert(code);
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 120u);
+    EXPECT_EQ(named.size(), 125u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
