@@ -1,9 +1,10 @@
 // Two players and a family on one local service over loopback. Both are this client in
 // turn, each in its own hub at level 17: the first founds a family from the directory, the
 // second finds it at the top of the directory and applies; then the first runs the family
-// from its own screens and the second takes it over.
+// from its own screens and the second takes it over. Two families fight a week's city war.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,11 @@
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
 #include "src/game/family/Family_Member_TempleLayer.h"
+#include "src/game/family/Family_War_Tip.h"
+#include "src/game/family/family_War_Battle.h"
+#include "src/game/family/family_War_Progress.h"
 #include "src/tips/RichTipsLayer.h"
+#include "tests/client/FixedZone.h"
 #include "tests/client/LocalServiceFixture.h"
 #include "tests/client/WirePlayer.h"
 
@@ -46,7 +51,8 @@ protected:
               {"Have_Not_Join_Family", "Get_All_FamilyInfo", "Create_Family", "Open_Family",
                "Join_Family", "Operate_Family", "Get_Family_ApplyerList", "Get_Family_MemberList",
                "Open_Family_Shop", "Buy_Family_Shop_Item", "Refresh_Family_Shop",
-               "Open_Family_Card", "Get_Family_Gem"},
+               "Open_Family_Card", "Get_Family_Gem", "Family_Battle_Init", "Family_Battle_Apply",
+               "Family_Battle_Join", "Family_Battle_Get_Pay", "Family_Battle_Get_Date"},
               kWallLimit) {}
 
     // Raises the roles to the family's level with gems to found one.
@@ -351,6 +357,152 @@ TEST_F(E2EFamily, TheTempleSellsForContributionRefreshesForGemsAndShowsTheCardOf
     EXPECT_FALSE(temple->findDeep("Get_All_Button")->isVisible());
     EXPECT_EQ(gems(), "110");
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(E2EFamily, TwoFamiliesFightForACityAndTheHolderTakesItsSalaryAndReplaysTheMatch) {
+    ASSERT_TRUE(started);
+    // The device in the service's zone, so both see the same stages.
+    mora::test::FixedZone zone;
+    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
+    entry_test::WirePlayer makerA, makerB;
+    const int64_t a = makerA.newCharacter(login, game, "wara", "城主甲", "01", "M");
+    const int64_t b = makerB.newCharacter(login, game, "warb", "城主乙", "02", "F");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const std::map<std::string, std::string> familyOf = {{"wara", "青龙"}, {"warb", "白虎"}};
+    ASSERT_NO_FATAL_FAILURE(rewriteStore([&](mserver::Storage& storage) {
+        mserver::FamilyStore families(storage.database());
+        for (auto [roleId, name] : {std::pair{a, "青龙"}, std::pair{b, "白虎"}}) {
+            ASSERT_TRUE(families.found(1, name, roleId, 0));
+            auto row = storage.findRoleById(roleId);
+            json record = json::parse(row->record);
+            record["level"] = 20;
+            record["gem"] = 100;
+            record["extend"]["family_name"] = name;
+            row->level = 20;
+            row->record = record.dump();
+            storage.saveRole(*row);
+        }
+    }));
+
+    mora::Family_Member_TempleLayer* temple = nullptr;
+    auto tab = [&] { return temple->findDeep("FamilyWar_main"); };
+    auto warText = [&](const std::string& name) { return textIn(tab(), name); };
+    auto shown = [&](const std::string& name) {
+        engine::Node* n = tab()->findDeep(name);
+        return n && n->isVisible();
+    };
+    // The temple's war tab, drawn from the service's answer.
+    auto openWar = [&](const std::string& account) {
+        ASSERT_NO_FATAL_FAILURE(playAs(account));
+        mora::Family_Member_InfoLayer* mine = openMine();
+        ASSERT_TRUE(mine);
+        tapNode(mine->findDeep("Temple_Button"));
+        temple = dynamic_cast<mora::Family_Member_TempleLayer*>(hub()->familyMineLayer.get());
+        ASSERT_TRUE(temple);
+        ASSERT_NO_FATAL_FAILURE(
+            tapAndWait(temple->findDeep("Button_ListView"), "Temple_Tab_3", "Family_Battle_Init"));
+        ASSERT_TRUE(tab());
+    };
+    auto childOf = [](engine::Node* parent, auto* kind) -> decltype(kind) {
+        for (const auto& child : parent->getChildren())
+            if (auto* found = dynamic_cast<decltype(kind)>(child.get())) return found;
+        return nullptr;
+    };
+
+    // Monday: each chairman registers for city 1 through the tip.
+    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 4, 10, 0)));
+    for (const std::string account : {"wara", "warb"}) {
+        ASSERT_NO_FATAL_FAILURE(openWar(account));
+        EXPECT_EQ(warText("stage_label"), "家族报名中");
+        tapNode(tab()->findDeep("Button_apply1"));
+        auto* tip = childOf(temple, static_cast<mora::Family_War_Tip*>(nullptr));
+        ASSERT_TRUE(tip) << account;
+        ASSERT_NO_FATAL_FAILURE(tapAndWait(tip, "Enter_Button", "Family_Battle_Apply"));
+        EXPECT_TRUE(toastShown("报名成功"));
+        EXPECT_TRUE(shown("Image_over1"));
+    }
+    // Tuesday: both join their family's war.
+    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 10, 0)));
+    for (const std::string account : {"wara", "warb"}) {
+        ASSERT_NO_FATAL_FAILURE(openWar(account));
+        EXPECT_EQ(warText("stage_label"), "成员参战报名中");
+        ASSERT_NO_FATAL_FAILURE(tapAndWait(tab(), "Button_join1", "Family_Battle_Join"));
+        EXPECT_TRUE(toastShown("加入成功"));
+        EXPECT_FALSE(shown("Button_join1"));
+    }
+
+    // 20:00: the service fights the war at the first request; at 21:00 the tab's countdown
+    // asks again and draws the holder.
+    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 20, 0, 5)));
+    ASSERT_NO_FATAL_FAILURE(openWar("wara"));
+    EXPECT_EQ(warText("stage_label"), "城战争夺中");
+    EXPECT_EQ(warText("time_label").substr(0, 6), "00:59:");
+    const size_t drawn = times("Family_Battle_Init");
+    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 21, 0, 0)));
+    ASSERT_TRUE(waitFor([&] { return times("Family_Battle_Init") > drawn; })) << errors.size();
+    EXPECT_EQ(warText("stage_label"), "城战已结束");
+    const std::string holder =
+        mora::GlobalData::getInstance()->getFamilyBattleItemInfo()->getOneName();
+    ASSERT_TRUE(holder == "青龙" || holder == "白虎") << holder;
+    EXPECT_EQ(warText("Text_zhanling1"), "占领: " + holder);
+    const std::string winner = holder == "青龙" ? "wara" : "warb";
+    const std::string loser = winner == "wara" ? "warb" : "wara";
+
+    // The loser's family holds nothing: no salary button, no mark.
+    ASSERT_NO_FATAL_FAILURE(openWar(loser));
+    EXPECT_FALSE(shown("get_Button1"));
+    EXPECT_FALSE(shown("Get_All_1"));
+
+    // The holder's chairman takes the salary, credited on the hub with its toasts.
+    ASSERT_NO_FATAL_FAILURE(openWar(winner));
+    EXPECT_EQ(warText("Text_zhanling1"), "占领: " + familyOf.at(winner));
+    ASSERT_TRUE(shown("get_Button1"));
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(tab(), "get_Button1", "Family_Battle_Get_Pay"));
+    EXPECT_EQ(gems(), "300");  // res/config/family_city.json: 200 gems for city 1
+    EXPECT_TRUE(toastShown("*200"));
+    EXPECT_TRUE(toastShown("*100000"));
+    EXPECT_FALSE(shown("get_Button1"));
+    EXPECT_TRUE(shown("Get_All_1"));
+
+    // The progress lists the one match of city 1; its replay plays the stored duel.
+    ASSERT_NO_FATAL_FAILURE(tapAndWait(tab(), "Button_zhankuang", "Family_Battle_Get_Date"));
+    auto* progress = childOf(temple, static_cast<mora::family_War_Progress*>(nullptr));
+    ASSERT_TRUE(progress);
+    auto rows = progress->findDeep<engine::ui::ListView>("ListView_list")->getItems();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(textIn(rows[1].get(), "Text_name1"), "青龙");
+    EXPECT_EQ(textIn(rows[1].get(), "Text_name2"), "白虎");
+    EXPECT_EQ(rows[1]->findDeep("Image_win1")->isVisible(), holder == "青龙");
+    EXPECT_EQ(rows[1]->findDeep("Image_win2")->isVisible(), holder == "白虎");
+    mora::GlobalData* store = mora::GlobalData::getInstance();
+    ASSERT_EQ(store->getFamilyBattleOneSize(), 1);
+    mora::FamilyBattleMatch* match = store->getFamilyBattleOne(0);
+    ASSERT_EQ(match->getTeamCCount(), 1);
+    mora::FamilyBattleDuel* duel = match->getTeamC(0);
+    EXPECT_EQ(duel->getRoleA(), winner == "wara" ? a : b);
+    EXPECT_EQ(duel->getRoleB(), winner == "wara" ? b : a);
+    const int startHp = (winner == "wara" ? match->getTeamA(0) : match->getTeamB(0))->getHp();
+    const int loserHp = (winner == "wara" ? match->getTeamB(0) : match->getTeamA(0))->getHp();
+    tapNode(rows[1]->findDeep("Button_apply1"));
+    auto* replay = childOf(progress, static_cast<mora::family_War_Battle*>(nullptr));
+    ASSERT_TRUE(replay);
+    auto fighterLabel = [&](int64_t id) {
+        return textIn(replay->findDeep("War_Fighter_" + std::to_string(id)), "Hp_Label");
+    };
+    EXPECT_EQ(fighterLabel(duel->getRoleA()),
+              std::to_string(startHp) + "/" + std::to_string(startHp));
+    app.advance(3.7);
+    EXPECT_EQ(fighterLabel(duel->getRoleA()),
+              std::to_string(duel->getRoleAHp()) + "/" + std::to_string(startHp));
+    EXPECT_EQ(fighterLabel(duel->getRoleB()), "0/" + std::to_string(loserHp));
+    app.advance(3);
+    EXPECT_TRUE(toastShown("战斗结束"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // The service credited the same salary: entering again, the role agrees.
+    ASSERT_NO_FATAL_FAILURE(playAs(winner));
+    EXPECT_EQ(gems(), "300");
 }
 
 }  // namespace
