@@ -4,6 +4,7 @@
 // from its own screens and the second takes it over. Two families fight a week's city war.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -64,16 +65,22 @@ protected:
         });
     }
 
-    // A male warrior and a female mage, both raised to the family's level.
-    void makeTwo(const std::string& accountA, const std::string& nameA, const std::string& accountB,
-                 const std::string& nameB) {
+    // A male warrior and a female mage made over the wire: their role ids, 0 for a failure.
+    std::pair<int64_t, int64_t> newTwo(const std::string& accountA, const std::string& nameA,
+                                       const std::string& accountB, const std::string& nameB) {
         entry_test::WirePlayer makerA, makerB;
         const uint16_t login = service->loginPort(), game = service->gamePorts().front();
         const int64_t a = makerA.newCharacter(login, game, accountA, nameA, "01", "M");
         const int64_t b = makerB.newCharacter(login, game, accountB, nameB, "02", "F");
-        ASSERT_GT(a, 0);
-        ASSERT_GT(b, 0);
-        ASSERT_NO_FATAL_FAILURE(seedRoles({a, b}));
+        return {std::max<int64_t>(a, 0), std::max<int64_t>(b, 0)};
+    }
+    // The two, both raised to the family's level.
+    void makeTwo(const std::string& accountA, const std::string& nameA, const std::string& accountB,
+                 const std::string& nameB) {
+        const auto ids = newTwo(accountA, nameA, accountB, nameB);
+        ASSERT_GT(ids.first, 0);
+        ASSERT_GT(ids.second, 0);
+        ASSERT_NO_FATAL_FAILURE(seedRoles({ids.first, ids.second}));
     }
 
     // The family button's road to the directory, drawn from the service's list.
@@ -274,10 +281,8 @@ TEST_F(E2EFamily, TheChairmanRunsTheFamilyAndAMemberImpeachesHimAfterAWeekAway) 
 
 TEST_F(E2EFamily, TheTempleSellsForContributionRefreshesForGemsAndShowsTheCardOfABuyer) {
     ASSERT_TRUE(started);
-    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
-    entry_test::WirePlayer makerA, makerB;
-    const int64_t a = makerA.newCharacter(login, game, "templea", "神殿甲", "01", "M");
-    const int64_t b = makerB.newCharacter(login, game, "templeb", "神殿乙", "02", "F");
+    const auto ids = newTwo("templea", "神殿甲", "templeb", "神殿乙");
+    const int64_t a = ids.first, b = ids.second;
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     // A family of level 3 that the first leads, with 500 contribution and 100 gems.
@@ -363,10 +368,8 @@ TEST_F(E2EFamily, TwoFamiliesFightForACityAndTheHolderTakesItsSalaryAndReplaysTh
     ASSERT_TRUE(started);
     // The device in the service's zone, so both see the same stages.
     mora::test::FixedZone zone;
-    const uint16_t login = service->loginPort(), game = service->gamePorts().front();
-    entry_test::WirePlayer makerA, makerB;
-    const int64_t a = makerA.newCharacter(login, game, "wara", "城主甲", "01", "M");
-    const int64_t b = makerB.newCharacter(login, game, "warb", "城主乙", "02", "F");
+    const auto ids = newTwo("wara", "城主甲", "warb", "城主乙");
+    const int64_t a = ids.first, b = ids.second;
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     const std::map<std::string, std::string> familyOf = {{"wara", "青龙"}, {"warb", "白虎"}};
@@ -411,7 +414,7 @@ TEST_F(E2EFamily, TwoFamiliesFightForACityAndTheHolderTakesItsSalaryAndReplaysTh
     };
 
     // Monday: each chairman registers for city 1 through the tip.
-    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 4, 10, 0)));
+    setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 4, 10, 0)));
     for (const std::string account : {"wara", "warb"}) {
         ASSERT_NO_FATAL_FAILURE(openWar(account));
         EXPECT_EQ(warText("stage_label"), "家族报名中");
@@ -423,7 +426,7 @@ TEST_F(E2EFamily, TwoFamiliesFightForACityAndTheHolderTakesItsSalaryAndReplaysTh
         EXPECT_TRUE(shown("Image_over1"));
     }
     // Tuesday: both join their family's war.
-    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 10, 0)));
+    setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 10, 0)));
     for (const std::string account : {"wara", "warb"}) {
         ASSERT_NO_FATAL_FAILURE(openWar(account));
         EXPECT_EQ(warText("stage_label"), "成员参战报名中");
@@ -434,12 +437,12 @@ TEST_F(E2EFamily, TwoFamiliesFightForACityAndTheHolderTakesItsSalaryAndReplaysTh
 
     // 20:00: the service fights the war at the first request; at 21:00 the tab's countdown
     // asks again and draws the holder.
-    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 20, 0, 5)));
+    setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 20, 0, 5)));
     ASSERT_NO_FATAL_FAILURE(openWar("wara"));
     EXPECT_EQ(warText("stage_label"), "城战争夺中");
     EXPECT_EQ(warText("time_label").substr(0, 6), "00:59:");
     const size_t drawn = times("Family_Battle_Init");
-    app.setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 21, 0, 0)));
+    setEpoch(static_cast<double>(mora::test::FixedZone::at(2027, 1, 5, 21, 0, 0)));
     ASSERT_TRUE(waitFor([&] { return times("Family_Battle_Init") > drawn; })) << errors.size();
     EXPECT_EQ(warText("stage_label"), "城战已结束");
     const std::string holder =
