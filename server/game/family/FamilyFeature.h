@@ -32,13 +32,8 @@ public:
 
     void registerRequests(RequestRouter& router) override;
 
-    // The own family as "myFamily" carries it, and the role's guard and war counters as
-    // "roleGuard" does.
-    nlohmann::json ownRecord(const FamilyStore::Family& family,
-                             const FamilyStore::Membership& membership);
-    static nlohmann::json guardRecord(const FamilyStore::Membership& membership);
-    // Both changes of the role's family, brought up to date first; false, adding nothing,
-    // when the role is in none.
+    // "myFamily" and "roleGuard" (the role's guard and war counters) of the role's family,
+    // brought up to date first; false, adding nothing, when the role is in none.
     bool addOwnFamily(int64_t roleId, Answer& answer);
     // Hears the family and the role of each own-family request before it is read, so that a
     // feature with cycles of its own (the guard's days and weeks) brings them up to date.
@@ -83,6 +78,9 @@ private:
 
     // A family as the directory shows it to a role whose job there is myJob.
     nlohmann::json directoryEntry(const FamilyStore::Family& family, int myJob) const;
+    nlohmann::json ownRecord(const FamilyStore::Family& family,
+                             const FamilyStore::Membership& membership);
+    static nlohmann::json guardRecord(const FamilyStore::Membership& membership);
     int64_t limitOf(int64_t level) const;
 
     std::optional<FamilyTables> tables_;

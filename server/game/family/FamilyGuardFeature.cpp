@@ -78,14 +78,6 @@ int FamilyGuardFeature::own(int64_t roleId, Own& out) {
     return 0;
 }
 
-void FamilyGuardFeature::addFamilyChanges(Answer& answer, int64_t roleId) {
-    auto membership = families_.membershipOf(roleId);
-    auto family = membership ? families_.family(membership->familyId) : std::nullopt;
-    if (!family) return;
-    answer.change("myFamily", family_->ownRecord(*family, *membership));
-    answer.change("roleGuard", FamilyFeature::guardRecord(*membership));
-}
-
 void FamilyGuardFeature::startFamilyBoss(const ConnectionPtr& connection, const Request& request) {
     ArgReader args(request.args);
     auto position = args.integer("position", 1, FamilyGuardTables::kBosses);
@@ -135,7 +127,7 @@ void FamilyGuardFeature::startFamilyBoss(const ConnectionPtr& connection, const 
     fights_->paced(roleId, record.replayTicks());
 
     answer.change("battle", BattleRecordWriter::write(record, {false, 0, 0, nullptr}));
-    addFamilyChanges(answer, roleId);
+    family_->addOwnFamily(roleId, answer);
     reply(connection, answer.event("Start_Battle"));
 }
 
@@ -159,7 +151,7 @@ void FamilyGuardFeature::buyFamilyBatTimes(const ConnectionPtr& connection,
         return;
     }
     answer.change("roleMerge", Wallet::spent(sheet.record));
-    addFamilyChanges(answer, connection->roleId);
+    family_->addOwnFamily(connection->roleId, answer);
     reply(connection, answer.event("Buy_Bat_Times"));
 }
 
@@ -192,7 +184,7 @@ void FamilyGuardFeature::getFamilyBossBox(const ConnectionPtr& connection, const
     }
     GiftAward::addChanges(credited, sheet.record, sheet.state, answer);
     answer.change("familyContribute", o.membership.contribution + o.level->chestContribution);
-    addFamilyChanges(answer, connection->roleId);
+    family_->addOwnFamily(connection->roleId, answer);
     answer.event("Get_Family_Boss_Box");
     GiftAward::addEvents(credited, answer);
     reply(connection, answer);

@@ -49,8 +49,6 @@ private:
     };
     // The role's family with both cycles up to date, or the refusal's code.
     int own(int64_t roleId, Own& out);
-    // The family and counter changes of the answer, as they stand now.
-    void addFamilyChanges(Answer& answer, int64_t roleId);
 
     std::optional<FamilyGuardTables> tables_;
     FamilyStore families_;
