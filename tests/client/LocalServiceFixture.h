@@ -216,7 +216,10 @@ protected:
 
     // Logs in with the account's character and runs the loading scene into a new hub.
     void playAs(const std::string& account) {
-        // Whatever ran before goes first, with the store it read.
+        // Whatever ran before goes first, with the store it read. The chat poll is a global
+        // timer that log-out stops; left running, it would send the last session's request
+        // down the next login link, which refuses it (12005).
+        mora::ChatDataHandler::getInstance()->stopTickSchedule();
         app.run(engine::Scene::create());
         app.step();
         mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
