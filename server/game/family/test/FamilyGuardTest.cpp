@@ -175,6 +175,18 @@ TEST_F(FamilyGuardTest, PurchasesCostTwentyMoreEachAndNeedTheGems) {
     EXPECT_EQ(TestClient::change(a.game->call("buyFamilyBatTimes"), "roleMerge").at("gem"), 10);
 }
 
+// The city war's answer carries the same counters, so it brings them up to date as well.
+TEST_F(FamilyGuardTest, OpeningTheCityWarCatchesTheCountersUp) {
+    Player& a = newPlayer("guardAA");
+    Player& b = newPlayer("guardBB");
+    guard(a, b, 1, 1, 0);
+    ASSERT_EQ(TestClient::change(a.game->call("buyFamilyBatTimes"), "roleGuard").at("cishu"), 4);
+    ts.advance(kDay);
+    const json war = TestClient::change(a.game->call("familyBattleInit"), "roleGuard");
+    EXPECT_EQ(war.at("cishu"), 3);
+    EXPECT_EQ(war.at("buyCishu"), 0);
+}
+
 TEST_F(FamilyGuardTest, TheFifthKillOpensTheChestEveryMemberClaimsOnceAWeek) {
     Player& a = newPlayer("guardAA");
     Player& b = newPlayer("guardBB");
