@@ -91,28 +91,30 @@ void Sprite::setTexture(Texture* texture) {
     setSpriteFrame(f.get());
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
-    Size cs = getContentSize();
-    uint8_t opacity = getDisplayedOpacity();
-    if (isPlaceholder()) {
-        placeholder_.draw(renderer, world, cs, displayName_, opacity);
-        return;
-    }
+Rect Sprite::getFrameDestRect() const {
+    if (!frame_) return Rect();
+    const Size cs = getContentSize();
     const Size& orig = frame_->getOriginalSize();
     const Size part = frame_->getPartSize();
-    Vec2 off = frame_->getOffset();
-    // A frame trimmed by the packer sits inside its untrimmed box, shifted by its offset; one
-    // stored downscaled covers its part at full size. A content size other than the frame's
-    // stretches the whole box.
+    const Vec2 off = frame_->getOffset();
     float sx = orig.width > 0 ? cs.width / orig.width : 1;
     float sy = orig.height > 0 ? cs.height / orig.height : 1;
     float x = (orig.width - part.width) / 2 + off.x;
     float y = (orig.height - part.height) / 2 + off.y;
     if (isFlippedX()) x = orig.width - x - part.width;
     if (isFlippedY()) y = orig.height - y - part.height;
-    Rect dest(x * sx, y * sy, part.width * sx, part.height * sy);
-    renderer.drawTexture(*frame_->getTexture(), frame_->getRect(), frame_->isRotated(), dest, world,
-                         Color4B(getDisplayedColor(), opacity), isFlippedX(), isFlippedY());
+    return Rect(x * sx, y * sy, part.width * sx, part.height * sy);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
+    uint8_t opacity = getDisplayedOpacity();
+    if (isPlaceholder()) {
+        placeholder_.draw(renderer, world, getContentSize(), displayName_, opacity);
+        return;
+    }
+    renderer.drawTexture(*frame_->getTexture(), frame_->getRect(), frame_->isRotated(),
+                         getFrameDestRect(), world, Color4B(getDisplayedColor(), opacity),
+                         isFlippedX(), isFlippedY());
 }
 
 }  // namespace engine

@@ -32,6 +32,12 @@ public:
     void setDisplayFrameName(const std::string& frameName) override { setSpriteFrame(frameName); }
     std::string getDisplayFrameName() const override { return displayName_; }
 
+    // Where the frame's pixels land in node space: a frame trimmed by the packer sits inside
+    // its untrimmed box, shifted by its offset; one stored downscaled covers its part at full
+    // size. A content size other than the frame's stretches the whole box. Empty without a
+    // frame.
+    Rect getFrameDestRect() const;
+
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
 protected:

@@ -8,6 +8,7 @@
 
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
@@ -71,6 +72,46 @@ TEST_F(UiDrawTest, ClippingPanelAndStencilsCutTheirChildren) {
     render_.capture();
     EXPECT_TRUE(same(at(750, 150), kGreen));
     EXPECT_TRUE(same(at(650, 50), kBlack));
+}
+
+TEST_F(UiDrawTest, AnAlphaThresholdMasksByTheStencilsPixels) {
+    // 40 x 40, shown 100 x 100 at (100, 100): the upper half opaque, the lower left faint
+    // (alpha 100), the lower right clear.
+    Image img(40, 40);
+    img.fillRect(0, 0, 40, 20, kRed);
+    img.fillRect(0, 20, 20, 20, Color4B(255, 0, 0, 100));
+    RefPtr<Texture> tex = Texture::create(std::move(img), "stencil_shape.png");
+    RefPtr<SpriteFrame> frame =
+        SpriteFrame::create(tex.get(), Rect(0, 0, 40, 40), false, Vec2(), Size(40, 40));
+    RefPtr<Sprite> stencil = Sprite::createWithSpriteFrame(frame.get());
+    stencil->setAnchorPoint(Vec2(0, 0));
+    stencil->setPosition(Vec2(100, 100));
+    stencil->setScale(2.5f);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil.get());
+    clip->addChild(LayerColor::create(kGreen, 1152, 768).get());
+    scene_->addChild(clip.get());
+
+    const Vec2 outside(50, 50), top(175, 175), faint(125, 125), clear(175, 125);
+    struct Case {
+        float threshold;
+        bool inverted;
+        bool shown[4];  // outside, top, faint, clear
+    } cases[] = {
+        {0.f, true, {true, false, false, true}},    {0.5f, true, {true, false, true, true}},
+        {1.f, true, {true, false, false, false}},   {0.f, false, {false, true, true, false}},
+        {0.5f, false, {false, true, false, false}}, {1.f, false, {false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threshold << (c.inverted ? " inverted" : ""));
+        clip->setAlphaThreshold(c.threshold);
+        clip->setInverted(c.inverted);
+        render_.capture();
+        const Vec2 points[4] = {outside, top, faint, clear};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(same(at(points[i].x, points[i].y), c.shown[i] ? kGreen : kBlack)) << i;
+            EXPECT_EQ(clip->clipContains(points[i]), c.shown[i]) << i;
+        }
+    }
 }
 
 TEST_F(UiDrawTest, NineSliceKeepsItsCornersAndBarsShowTheirPercent) {
