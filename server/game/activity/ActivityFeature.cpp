@@ -51,41 +51,11 @@ int choose(const GiftAward& award, int awardType, int64_t itemId, std::optional<
     }
     for (const GiftAward::Entry& e : award.entries()) {
         if (e.type == GiftAward::Equip && e.id == itemId) {
-            out = GiftAward::parse("2#" + std::to_string(e.id) + "|" + std::to_string(e.count));
-            return out ? 0 : eREC_OpeningBadChoice;
+            out = GiftAward::single(e);
+            return 0;
         }
     }
     return eREC_OpeningBadChoice;
-}
-
-std::string entryText(int type, int64_t id, int64_t count) {
-    return std::to_string(type) + "#" + std::to_string(id) + "|" + std::to_string(count);
-}
-
-// One "Get_Item_Msg" per item credited: tools and specials as awarded, equipment and souls
-// by the server ids of the new pieces, which the answer's changes have stored by then.
-void itemMessages(const GiftAward& award, const GiftAward::Credited& credited, const json& state,
-                  Answer& answer) {
-    size_t piece = 0;
-    int64_t souls = 0;
-    for (const GiftAward::Entry& e : award.entries()) {
-        if (e.type == GiftAward::Tools || e.type == GiftAward::Special) {
-            answer.event("Get_Item_Msg", entryText(e.type, e.id, e.count));
-        } else if (e.type == GiftAward::Equip) {
-            for (int64_t n = 0; n < e.count && piece < credited.pieces.size(); ++n, ++piece)
-                answer.event(
-                    "Get_Item_Msg",
-                    entryText(e.type, StoredJson::integer(credited.pieces[piece], "serverId"), 1));
-        } else if (e.type == GiftAward::Soul) {
-            souls += e.count;
-        }
-    }
-    const json bag = state.value("soulBag", json::array());
-    const auto first = static_cast<int64_t>(bag.size()) - souls;
-    for (int64_t i = std::max<int64_t>(first, 0); i < static_cast<int64_t>(bag.size()); ++i)
-        answer.event("Get_Item_Msg",
-                     entryText(GiftAward::Soul,
-                               StoredJson::integer(bag[static_cast<size_t>(i)], "serverId"), 1));
 }
 
 json holderList(const std::vector<OpeningStore::Holder>& holders) {
@@ -229,7 +199,7 @@ void ActivityFeature::claim(const ConnectionPtr& connection, const Request& requ
     if (credited.money) answer.change("roleMerge", RoleMerge::between(sheet.before, sheet.record));
     credited.addBagChanges(answer, sheet.state);
     answer.event(event);
-    itemMessages(*award, credited, sheet.state, answer);
+    award->addItemMessages(credited, sheet.state, answer);
     credited.addBagEvents(answer);
     reply(connection, answer.event("Update_Main"));
 }

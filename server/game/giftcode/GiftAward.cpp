@@ -13,6 +13,10 @@
 namespace mserver {
 namespace {
 
+std::string entryText(int type, int64_t id, int64_t count) {
+    return std::to_string(type) + "#" + std::to_string(id) + "|" + std::to_string(count);
+}
+
 using nlohmann::json;
 
 constexpr int64_t kWireMax = INT32_MAX;
@@ -177,6 +181,35 @@ std::optional<int> GiftAward::credit(json& record, json& state,
     }
     out.souls = !souls.empty();
     return std::nullopt;
+}
+
+GiftAward GiftAward::single(const Entry& entry) {
+    GiftAward award;
+    award.entries_.push_back(entry);
+    return award;
+}
+
+void GiftAward::addItemMessages(const Credited& credited, const json& state, Answer& answer) const {
+    size_t piece = 0;
+    int64_t souls = 0;
+    for (const Entry& e : entries_) {
+        if (e.type == Tools || e.type == Special) {
+            answer.event("Get_Item_Msg", entryText(e.type, e.id, e.count));
+        } else if (e.type == Equip) {
+            for (int64_t n = 0; n < e.count && piece < credited.pieces.size(); ++n, ++piece)
+                answer.event(
+                    "Get_Item_Msg",
+                    entryText(e.type, StoredJson::integer(credited.pieces[piece], "serverId"), 1));
+        } else if (e.type == Soul) {
+            souls += e.count;
+        }
+    }
+    const json bag = state.value("soulBag", json::array());
+    const auto first = static_cast<int64_t>(bag.size()) - souls;
+    for (int64_t i = std::max<int64_t>(first, 0); i < static_cast<int64_t>(bag.size()); ++i)
+        answer.event(
+            "Get_Item_Msg",
+            entryText(Soul, StoredJson::integer(bag[static_cast<size_t>(i)], "serverId"), 1));
 }
 
 void GiftAward::Credited::addBagChanges(Answer& answer, const json& state) const {

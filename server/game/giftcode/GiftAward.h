@@ -68,6 +68,8 @@ public:
     static void addEvents(const Credited& credited, Answer& answer);
 
     static std::optional<GiftAward> parse(std::string_view text);
+    // The award of one entry alone.
+    static GiftAward single(const Entry& entry);
     const std::vector<Entry>& entries() const { return entries_; }
     int64_t pieces() const;
 
@@ -77,6 +79,10 @@ public:
     std::optional<int> credit(nlohmann::json& record, nlohmann::json& state,
                               const std::function<int64_t()>& nextEquipId,
                               const std::function<int64_t()>& nextSoulId, Credited& out) const;
+    // One "Get_Item_Msg" per item credited: tools and specials as awarded, equipment and
+    // souls by the server ids of the new pieces, which the answer's changes store first.
+    void addItemMessages(const Credited& credited, const nlohmann::json& state,
+                         Answer& answer) const;
 
 private:
     std::vector<Entry> entries_;
