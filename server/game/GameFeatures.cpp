@@ -11,6 +11,7 @@
 #include "server/game/family/FamilyWarFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
+#include "server/game/lottery/LotteryFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
 #include "server/game/package/PackageFeature.h"
 #include "server/game/ranking/RankingFeature.h"
@@ -48,6 +49,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<StrengthenFeature>(context);
     add<ActivityFeature>(context);
     add<BossFeature>(context);
+    add<LotteryFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

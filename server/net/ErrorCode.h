@@ -171,6 +171,10 @@ constexpr int eREC_OpeningNoPlace = 3203;
 constexpr int eREC_OpeningBadChoice = 3204;
 constexpr int eREC_OpeningRankNotOver = 3205;
 constexpr int eREC_OpeningNotHolder = 3206;
+// The lottery wheel: its tables are unusable; no free draw is left and the role holds fewer
+// gems than a paid draw costs.
+constexpr int eREC_LotteryClosed = 3210;
+constexpr int eREC_LotteryNoGems = 3211;
 // The check-in (package 105): the slot of the service's hour is not later than today's last
 // check-in; "cishu" is not the next check-in of the day. The newcomer gift (package 110):
 // "id" is not the next tier; the tier's wait has not passed.

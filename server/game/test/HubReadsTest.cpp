@@ -31,10 +31,12 @@ TEST(HubReads, EnteringCarriesTheOpeningTimeVipGiftsAndFlags) {
     EXPECT_EQ(TestClient::change(created, "vipBought"), json::array());
 
     json role = TestClient::change(created, "role");
-    // A new role has the first-charge offer open and nothing to claim.
+    // A new role has the first-charge offer open, the day's free lottery draw and nothing to
+    // claim.
     EXPECT_EQ(role.at("chargeDouble"), 1);
     EXPECT_EQ(role.at("chargeFirst"), 0);
-    for (const char* flag : {"newLuck", "newAchieve", "newActivity", "newMail"})
+    EXPECT_EQ(role.at("newLuck"), 1);
+    for (const char* flag : {"newAchieve", "newActivity", "newMail"})
         EXPECT_EQ(role.at(flag), 0) << flag;
     EXPECT_EQ(role.at("extend").at("online_gift"), "0");
     EXPECT_EQ(role.at("extend").at("online_gift_time"), std::to_string(TestService::kNow));
