@@ -20,6 +20,7 @@
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
 #include "src/game/activity/ActivityDataHandler.h"
+#include "src/game/activity/LotteryLayer.h"
 #include "src/game/activity/OpenActScene.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
@@ -173,7 +174,7 @@ void MainScene::bindButtons() {
         {"Charge_Button", nullptr},
         {"Soul_Button", &MainScene::onSoul},
         {"Activty_Button", &MainScene::onNotOpenYet},
-        {"Lottery_Button", nullptr},
+        {"Lottery_Button", &MainScene::onLottery},
         {"Sevendays_Button", &MainScene::onSevenDays},
         {"VIP_Button", nullptr},
         {"Guild_Button", &MainScene::onGuild},
@@ -503,6 +504,11 @@ void MainScene::onSevenDays() {
         activities->requestStartActivityState();
         activities->requestOpenActData();
     }
+}
+
+void MainScene::onLottery() {
+    addChild(LotteryLayer::create());
+    if (ActivityDataHandler* activities = activityHandler.get()) activities->requestOpenLottery();
 }
 
 void MainScene::onNewcomer() {

@@ -122,6 +122,7 @@ private:
     void onSetting();
     void onCheckIn();
     void onSevenDays();
+    void onLottery();
     void onNewcomer();
     // The gate's message as an open tip when the feature is still locked.
     static bool passesGate(int key);

@@ -125,6 +125,8 @@ constexpr std::array errorTexts{
     ErrorText{eREC_OpeningBadChoice, "请在奖励中选择一件装备"},
     ErrorText{eREC_OpeningRankNotOver, "活动尚未结束哦"},
     ErrorText{eREC_OpeningNotHolder, "您不是该名次的获奖者"},
+    ErrorText{eREC_LotteryClosed, "幸运转盘暂未开放"},
+    ErrorText{eREC_LotteryNoGems, "免费次数已用完，元宝不足"},
     ErrorText{eREC_CheckInSlotUsed, "本时段已经签到"},
     ErrorText{eREC_CheckInCountWrong, "签到次数不符，请重新打开签到"},
     ErrorText{eREC_NewcomerGiftOutOfOrder, "该新手礼包不能领取"},

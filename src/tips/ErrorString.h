@@ -154,6 +154,9 @@ inline constexpr int eREC_OpeningNoPlace = 3203;
 inline constexpr int eREC_OpeningBadChoice = 3204;
 inline constexpr int eREC_OpeningRankNotOver = 3205;
 inline constexpr int eREC_OpeningNotHolder = 3206;
+// The lottery's refusals.
+inline constexpr int eREC_LotteryClosed = 3210;
+inline constexpr int eREC_LotteryNoGems = 3211;
 // The check-in's and the newcomer gift's refusals.
 inline constexpr int eREC_CheckInSlotUsed = 3230;
 inline constexpr int eREC_CheckInCountWrong = 3231;

@@ -38,7 +38,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 125u);
+    named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
+    EXPECT_EQ(named.size(), 127u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
