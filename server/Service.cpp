@@ -14,6 +14,7 @@
 #include "server/ServerLog.h"
 #include "server/game/GameConfig.h"
 #include "server/game/GameServer.h"
+#include "server/game/charge/ChargeFeature.h"
 #include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/giftcode/GiftAward.h"
@@ -55,6 +56,7 @@ std::string serverName(size_t index) {
 }  // namespace
 
 struct Service::Impl {
+    Service* owner = nullptr;  // for the HTTP side's payment confirmations
     Options options;
     bool running = false;
     bool networkRan = false;
@@ -116,6 +118,7 @@ std::filesystem::path Service::defaultConfigDir() {
 }
 
 Service::Service(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
     impl_->options = std::move(options);
     impl_->sessions = SessionRegistry(impl_->options.ticketLifeSeconds);
     if (!impl_->options.clock) impl_->options.clock = systemClock;
@@ -172,6 +175,31 @@ int Service::deliverFamilyCard(int64_t roleId, int level) {
             ServerLog::warn(std::string("a family card was not delivered: ") + e.what());
         }
         done.set_value(result);
+    });
+    return done.get_future().get();
+}
+
+int Service::confirmPayment(const std::string& orderId) {
+    if (impl_->options.testPayment == TestPayment::Off) return 403;
+    if (!OrderStore::wellFormedId(orderId)) return 400;
+    if (!impl_->logic || !impl_->logicWork) return 503;
+    std::promise<int> done;
+    asio::post(*impl_->logic, [this, &orderId, &done] {
+        using C = ChargeFeature::Confirmed;
+        int status = 404;
+        try {
+            for (const auto& server : impl_->gameServers) {
+                auto* charge = server->feature<ChargeFeature>();
+                const C result = charge ? charge->confirm(orderId) : C::Unknown;
+                if (result == C::Unknown) continue;
+                status = result == C::Credited ? 200 : result == C::AlreadyCredited ? 409 : 422;
+                break;
+            }
+        } catch (const DatabaseError& e) {
+            ServerLog::warn(std::string("a payment was not confirmed: ") + e.what());
+            status = 503;
+        }
+        done.set_value(status);
     });
     return done.get_future().get();
 }
@@ -289,9 +317,10 @@ bool Service::Impl::start() {
             auto row = storage->ensureGameServer(static_cast<int>(i + 1), serverName(i),
                                                  newest ? 0 : 1, options.clock());
             GameServerInfo info{row.serverId, row.name, row.status, "", row.openedAt};
-            auto server = std::make_unique<GameServer>(GameContext{
-                *storage, sessions, *config, *names, options.clock, info,
-                options.maxPlayersPerServer, *battle, fightSeed + i, options.configDir});
+            auto server = std::make_unique<GameServer>(
+                GameContext{*storage, sessions, *config, *names, options.clock, info,
+                            options.maxPlayersPerServer, *battle, fightSeed + i, options.configDir,
+                            options.testPayment});
             auto listener = std::make_unique<TcpListener>(*io, setupFor(*server));
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());
@@ -317,7 +346,10 @@ bool Service::Impl::start() {
 
     http = std::make_unique<HttpHosts>(HttpHosts::Options{
         options.host, options.lookupPort, host + ":" + std::to_string(loginPort),
-        dataDir / "update", dataDir / "announcement", options.http, tls ? tls->native() : nullptr});
+        dataDir / "update", dataDir / "announcement", options.http, tls ? tls->native() : nullptr,
+        [service = owner](const std::string& orderId) {
+            return service->confirmPayment(orderId);
+        }});
     if (!http->start()) return false;
 
     networkThread = std::thread([io = io.get()] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/Clock.h"
+#include "server/game/charge/TestPayment.h"
 #include "server/login/PasswordHasher.h"
 #include "server/net/HttpLimits.h"
 #include "server/net/NetLimits.h"
@@ -47,6 +48,8 @@ public:
         std::filesystem::path tlsKey;
         // How long the ticket of a login admits an entry.
         int64_t ticketLifeSeconds = 300;
+        // The test payment channel: manual waits for POST /pay/confirm on the HTTP port.
+        TestPayment testPayment = TestPayment::Manual;
     };
 
     // The hashing threads the machine warrants for hashes of these limits.
@@ -86,6 +89,12 @@ public:
     // that call's refusal; -1 while the service does not run or no game server of it holds
     // the role.
     int deliverFamilyCard(int64_t roleId, int level);
+
+    // Confirms the test payment of a recharge order, as POST /pay/confirm does, on the game
+    // thread. The HTTP status: 200 credited now, 400 a malformed id, 404 no such order, 409
+    // credited before, 422 not deliverable (it stays open), 503 the service does not run,
+    // 403 the test channel is off.
+    int confirmPayment(const std::string& orderId);
 
 private:
     struct Impl;

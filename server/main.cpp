@@ -45,6 +45,10 @@ void usage(const char* program) {
         "  --http-threads N    threads serving HTTP (default 0: by the machine)\n"
         "  --hash-threads N    threads hashing passwords (default 0: by the machine)\n"
         "  --ticket-life S     seconds a login's ticket admits an entry (default 300)\n"
+        "  --test-payment M    the local test payment channel: manual (default) keeps each\n"
+        "                      recharge order open until POST /pay/confirm with\n"
+        "                      {\"orderId\": ...} reaches the HTTP port from this machine;\n"
+        "                      auto credits it at once; off takes no orders\n"
         "  --publish ZIP       offer this content package (signed with the service's key)\n"
         "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
         "  --offer-version W   ... as version W (required with --publish)\n"
@@ -76,7 +80,8 @@ bool takesValue(std::string_view arg) {
                                "--line-deadline",    "--idle-fresh",    "--idle-signed-in",
                                "--per-address",      "--http-deadline", "--http-keep-alive",
                                "--http-per-address", "--http-threads",  "--hash-threads",
-                               "--ticket-life",      "--add-gift-code", "--uses"})
+                               "--ticket-life",      "--add-gift-code", "--uses",
+                               "--test-payment"})
         if (arg == option) return true;
     return false;
 }
@@ -137,6 +142,19 @@ bool parseCount(const char* text, int64_t& count) {
     return true;
 }
 
+bool testPayment(std::string_view text, mserver::TestPayment& out) {
+    using mserver::TestPayment;
+    if (text == "manual")
+        out = TestPayment::Manual;
+    else if (text == "auto")
+        out = TestPayment::Auto;
+    else if (text == "off")
+        out = TestPayment::Off;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +209,8 @@ int main(int argc, char** argv) {
             }
             giftCode = value;
             giftAward = argv[++i];
+        } else if (arg == "--test-payment" && testPayment(value, options.testPayment)) {
+            // taken
         } else if (arg == "--uses" && parseCount(value, count)) {
             giftUses = count;
         } else if ((arg == "--lookup-port" || arg == "--login-port" || arg == "--game-port") &&

@@ -6,6 +6,7 @@
 
 #include "server/Clock.h"
 #include "server/game/GameServerInfo.h"
+#include "server/game/charge/TestPayment.h"
 
 namespace mserver {
 
@@ -29,6 +30,8 @@ struct GameContext {
     uint64_t fightSeed;
     // The static tables under res/config; a feature reads its own from there.
     std::filesystem::path configDir;
+    // How the test payment channel treats recharge orders.
+    TestPayment payment = TestPayment::Manual;
 };
 
 }  // namespace mserver

@@ -2,6 +2,8 @@
 
 #include "server/game/activity/ActivityFeature.h"
 #include "server/game/boss/BossFeature.h"
+#include "server/game/charge/ChargeFeature.h"
+#include "server/game/charge/VipFeature.h"
 #include "server/game/chat/ChatFeature.h"
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
@@ -50,6 +52,8 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ActivityFeature>(context);
     add<BossFeature>(context);
     add<LotteryFeature>(context);
+    add<ChargeFeature>(context);
+    add<VipFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -20,6 +20,7 @@ void RoleLoad::append(Answer& answer, const RoleRow& role, const GameContext& co
     answer.change("lastLoginMapId", state.value("lastLoginMapId", 0));
     answer.change("colorSettings", state.value("colorSettings", json::array({0, 0, 0, 0})));
     answer.change("vipBought", state.value("vipBought", json::array()));
+    answer.change("orderList", state.value("orderList", json::array()));
     if (auto tripod = state.find("tripod"); tripod != state.end() && tripod->is_object())
         answer.change("tripod", *tripod);
 }

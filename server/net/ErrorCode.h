@@ -175,6 +175,18 @@ constexpr int eREC_OpeningNotHolder = 3206;
 // gems than a paid draw costs.
 constexpr int eREC_LotteryClosed = 3210;
 constexpr int eREC_LotteryNoGems = 3211;
+// Recharge: the test payment channel is off; no tier of that code; a price other than the
+// tier's; a kind of tier whose delivery the service does not run (month cards). VIP gifts:
+// no level with that gift; a level above the role's; bought already. The first-charge
+// reward: none waits to be claimed.
+constexpr int eREC_ChargeClosed = 3220;
+constexpr int eREC_ChargeUnknownTier = 3221;
+constexpr int eREC_ChargeWrongPrice = 3222;
+constexpr int eREC_ChargeKindClosed = 3223;
+constexpr int eREC_VipGiftUnknown = 3224;
+constexpr int eREC_VipGiftLocked = 3225;
+constexpr int eREC_VipGiftBought = 3226;
+constexpr int eREC_FirstChargeNone = 3227;
 // The check-in (package 105): the slot of the service's hour is not later than today's last
 // check-in; "cishu" is not the next check-in of the day. The newcomer gift (package 110):
 // "id" is not the next tier; the tier's wait has not passed.

@@ -19,6 +19,7 @@ constexpr std::string_view kUpdatePrefix = "/orvane%2Fduskmere%2F";
 constexpr std::string_view kAnnouncementPrefix = "/pellbrook%2Fcinderfall%2Fannouncement%2F";
 constexpr std::string_view kSeparator = "%2F";
 constexpr std::string_view kVersionFile = "version";
+constexpr const char* kPayConfirm = "/pay/confirm";
 constexpr std::uintmax_t kMaxServedFile = 256u * 1024u * 1024u;
 
 // A file or version name: letters, digits, '.', '_' and '-', never "." or "..".
@@ -103,6 +104,11 @@ std::optional<std::filesystem::path> HttpHosts::fileForTarget(
     return std::nullopt;
 }
 
+bool HttpHosts::loopbackPeer(std::string_view address) {
+    if (address.starts_with("::ffff:")) address.remove_prefix(7);
+    return address == "::1" || address.starts_with("127.");
+}
+
 unsigned HttpHosts::threadsForMachine() {
     // The threads mostly wait on slow clients, so several per core.
     return std::clamp(4 * std::max(1u, std::thread::hardware_concurrency()), 8u, 64u);
@@ -115,6 +121,12 @@ bool HttpHosts::start() {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(64 * 1024);
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Its body is read after this handler: the route below takes it.
+        if (options_.confirmPayment && req.path == kPayConfirm) {
+            if (req.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
+            res.status = 405;
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.method != "GET" && req.method != "HEAD") {
             res.status = 405;
             return httplib::Server::HandlerResponse::Handled;
@@ -136,6 +148,11 @@ bool HttpHosts::start() {
         res.set_content(std::move(*body), "application/octet-stream");
         return httplib::Server::HandlerResponse::Handled;
     });
+
+    if (options_.confirmPayment)
+        server_->Post(kPayConfirm, [this](const httplib::Request& req, httplib::Response& res) {
+            res.status = confirm(req);
+        });
 
     int bound = options_.port == 0
                     ? server_->bind_to_any_port(options_.host)
@@ -162,6 +179,17 @@ bool HttpHosts::start() {
         return false;
     }
     return true;
+}
+
+int HttpHosts::confirm(const httplib::Request& req) const {
+    // Confirming a payment is the provider's part; only this machine stands in for it.
+    if (!loopbackPeer(req.remote_addr)) {
+        ServerLog::warn("payment confirmation from " + req.remote_addr + " refused");
+        return 403;
+    }
+    const auto body = nlohmann::json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.contains("orderId") || !body["orderId"].is_string()) return 400;
+    return options_.confirmPayment(body["orderId"].get<std::string>());
 }
 
 void HttpHosts::stop() {

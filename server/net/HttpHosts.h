@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "server/net/HttpLimits.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
+namespace httplib {
+struct Request;
+}
 
 namespace mserver {
 
@@ -32,6 +36,9 @@ public:
         std::filesystem::path announcementDir;
         HttpLimits limits;
         SSL_CTX* tls = nullptr;  // null: clear text; else it outlives the hosts
+        // POST /pay/confirm from a loopback peer, given the order id of its JSON body
+        // {"orderId": ...}: the answer's status. None: the path is not served.
+        std::function<int(const std::string& orderId)> confirmPayment;
     };
 
     explicit HttpHosts(Options options);
@@ -47,10 +54,15 @@ public:
     static std::optional<std::filesystem::path> fileForTarget(
         std::string_view target, const std::filesystem::path& updateDir,
         const std::filesystem::path& announcementDir);
+    // The peer address is this machine's own (127.0.0.0/8, ::1, or either mapped in IPv6).
+    static bool loopbackPeer(std::string_view address);
+
     // The content version whose version file the raw request target names, or empty.
     static std::optional<std::string> versionFileOf(std::string_view target);
 
 private:
+    int confirm(const httplib::Request& req) const;
+
     Options options_;
     std::unique_ptr<DeadlineHttpServer> server_;
     std::thread thread_;

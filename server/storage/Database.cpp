@@ -40,6 +40,10 @@ int64_t Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db) {
     db_.execFixed("BEGIN IMMEDIATE");
 }

@@ -21,6 +21,8 @@ public:
     // For fixed schema text only; never for anything that carries a value.
     void execFixed(const char* sql);
     int64_t lastInsertId() const;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
     // Commits on commit(), rolls back when it leaves scope otherwise.
     class Transaction {

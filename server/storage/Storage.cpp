@@ -169,6 +169,20 @@ CREATE TABLE family_wars(
   entrants TEXT NOT NULL,
   matches TEXT NOT NULL);
 )sql",
+    // Recharge orders of the test payment channel: open until their payment is confirmed,
+    // then credited once.
+    R"sql(
+CREATE TABLE charge_orders(
+  order_id TEXT PRIMARY KEY,
+  role_id INTEGER NOT NULL REFERENCES roles(role_id),
+  code INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  price INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  credited_at INTEGER);
+CREATE INDEX charge_orders_by_role ON charge_orders(role_id);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

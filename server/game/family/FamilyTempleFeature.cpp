@@ -20,19 +20,6 @@ namespace mserver {
 using namespace ErrorCode;
 using nlohmann::json;
 
-namespace {
-
-// Gems credited the way awards are, so the wire's range is kept.
-std::optional<int> creditGems(json& record, json& state, int64_t gems) {
-    auto award = GiftAward::parse("4#1|" + std::to_string(gems));
-    if (!award) return eREC_ItemError;
-    GiftAward::Credited credited;
-    return award->credit(
-        record, state, [] { return int64_t{0}; }, [] { return int64_t{0}; }, credited);
-}
-
-}  // namespace
-
 FamilyTempleFeature::FamilyTempleFeature(const GameContext& context)
     : GameFeature(context),
       families_(context.storage.database()),
@@ -231,7 +218,8 @@ void FamilyTempleFeature::getFamilyGem(const ConnectionPtr& connection, const Re
     json record = StoredJson::object(role.record);
     json state = StoredJson::object(role.state);
     if (!refusal)
-        if (auto error = creditGems(record, state, level * kShareGemsPerLevel)) refusal = *error;
+        if (auto error = Wallet::creditGems(record, state, level * kShareGemsPerLevel))
+            refusal = *error;
     Answer answer(request.seq);
     if (refusal) {
         reply(connection, answer.error(refusal));
@@ -247,24 +235,41 @@ void FamilyTempleFeature::getFamilyGem(const ConnectionPtr& connection, const Re
 }
 
 int FamilyTempleFeature::deliverFamilyCard(int64_t roleId, int level) {
-    if (level < 1 || level > kTopCardLevel) return eREC_InvalidParameter;
-    auto membership = families_.membershipOf(roleId);
-    auto role = membership ? ctx_.storage.findRoleById(roleId) : std::nullopt;
+    auto role = ctx_.storage.findRoleById(roleId);
     if (!role) return eREC_FamilyNoRight;
     json record = StoredJson::object(role->record);
     json state = StoredJson::object(role->state);
-    if (auto error = creditGems(record, state, level * kPurchaseGemsPerLevel)) return *error;
     Database::Transaction tx(ctx_.storage.database());
+    auto familyId = creditFamilyCard(roleId, level, record, state);
+    if (familyId.error) return familyId.error;
     role->record = record.dump();
     ctx_.storage.saveRole(*role);
-    families_.setCardLevel(roleId, std::max<int64_t>(membership->cardLevel, level));
     tx.commit();
     if (auto connection = ctx_.sessions.connectionOf(role->userId, roleId)) {
         Answer push(0);
         reply(connection, push.change("roleMerge", {{"gem", record["gem"]}}));
     }
-    pushCard(membership->familyId);
+    familyCardDelivered(familyId.familyId);
     return 0;
+}
+
+FamilyTempleFeature::CardCredit FamilyTempleFeature::creditFamilyCard(int64_t roleId, int level,
+                                                                      json& record, json& state) {
+    if (level < 1 || level > kTopCardLevel) return {eREC_InvalidParameter, 0};
+    auto membership = families_.membershipOf(roleId);
+    if (!membership) return {eREC_FamilyNoRight, 0};
+    if (auto error = Wallet::creditGems(record, state, level * kPurchaseGemsPerLevel))
+        return {*error, 0};
+    families_.setCardLevel(roleId, std::max<int64_t>(membership->cardLevel, level));
+    return {0, membership->familyId};
+}
+
+bool FamilyTempleFeature::canTakeFamilyCard(int64_t roleId) {
+    return families_.membershipOf(roleId).has_value();
+}
+
+void FamilyTempleFeature::familyCardDelivered(int64_t familyId) {
+    pushCard(familyId);
 }
 
 }  // namespace mserver

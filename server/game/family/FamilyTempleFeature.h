@@ -34,6 +34,19 @@ public:
     // outside 1..7, 3022 gems past the wire's range).
     int deliverFamilyCard(int64_t roleId, int level);
 
+    // The same in parts, for the payment that delivers within its own transaction: the
+    // purchase's gems to the record (the caller saves it), the card level to the member's
+    // row; then, once committed, the card data to the family.
+    struct CardCredit {
+        int error = 0;
+        int64_t familyId = 0;
+    };
+    CardCredit creditFamilyCard(int64_t roleId, int level, nlohmann::json& record,
+                                nlohmann::json& state);
+    void familyCardDelivered(int64_t familyId);
+    // Whether a family card can be delivered to the role: it is in a family.
+    bool canTakeFamilyCard(int64_t roleId);
+
 private:
     void openFamilyShop(const ConnectionPtr& connection, const Request& request);
     void refreshFamilyShop(const ConnectionPtr& connection, const Request& request);

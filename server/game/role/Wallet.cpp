@@ -2,6 +2,8 @@
 
 #include "server/game/GameContext.h"
 #include "server/game/StoredJson.h"
+#include "server/game/giftcode/GiftAward.h"
+#include "server/net/ErrorCode.h"
 
 namespace mserver {
 
@@ -26,6 +28,14 @@ bool Wallet::spendGems(nlohmann::json& record, int64_t amount, const When& when)
 nlohmann::json Wallet::spent(const nlohmann::json& record) {
     return {{"gem", StoredJson::integer(record, "gem")},
             {"totalCost", StoredJson::integer(record, "totalCost")}};
+}
+
+std::optional<int> Wallet::creditGems(nlohmann::json& record, nlohmann::json& state, int64_t gems) {
+    auto award = GiftAward::parse("4#1|" + std::to_string(gems));
+    if (!award) return ErrorCode::eREC_ItemError;
+    GiftAward::Credited credited;
+    return award->credit(
+        record, state, [] { return int64_t{0}; }, [] { return int64_t{0}; }, credited);
 }
 
 Wallet::When Wallet::now(const GameContext& context) {

@@ -24,6 +24,10 @@ public:
     // Takes amount gems from the record's "gem" and adds them to its totals. False, leaving
     // the record as it was, when the role holds fewer gems or the amount is negative.
     static bool spendGems(nlohmann::json& record, int64_t amount, const When& when);
+    // Adds gems to the record the way awards are credited, so the wire's range holds: empty,
+    // or the refusal (3022 past the range) with the record as it was.
+    static std::optional<int> creditGems(nlohmann::json& record, nlohmann::json& state,
+                                         int64_t gems);
     // Now, on the game server of the context.
     static When now(const GameContext& context);
     // What a spend changed in the record, for the answer's "roleMerge": the gems left and

@@ -80,7 +80,7 @@ TEST(LoginRoad, EnterLoadsEveryStorePartInOrder) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"serverTime", "serverOpenTime", "role", "equipBag",
                                                "wearEquip", "tools", "soulBag", "wearSoul",
                                                "settingSkills", "lastLoginMapId", "colorSettings",
-                                               "vipBought", "tripod"}));
+                                               "vipBought", "orderList", "tripod"}));
     EXPECT_EQ(TestClient::change(created, "serverTime"), TestService::kNow);
     EXPECT_EQ(TestClient::change(created, "lastLoginMapId"), 0);
     EXPECT_EQ(TestClient::change(created, "settingSkills").size(), 4u);
