@@ -319,6 +319,32 @@ void TranscodingSend::getOpenActAward(int awardId, int itemId) {
     send("getOpenActAward", {{"id", awardId}, {"itemId", itemId}});
 }
 
+void TranscodingSend::createOrder(int chargeCode, int money) {
+    send("createOrder", {{"chargeCode", chargeCode}, {"money", money}});
+}
+
+void TranscodingSend::tencentPay() {
+    // The test channel stands in for Tencent's: the same order, from the remembered tier.
+    const ChargeXmlData* tier = GlobalData::getInstance()->getChargeData();
+    if (!tier) {
+        engine::log("tencentPay: no tier remembered, nothing sent");
+        return;
+    }
+    createOrder(tier->getChargeCode(), tier->getMoney());
+}
+
+void TranscodingSend::getVipItemList() {
+    send("getVipItemList", Json::object());
+}
+
+void TranscodingSend::buyVipItem(int itemId) {
+    send("buyVipItem", {{"itemId", itemId}});
+}
+
+void TranscodingSend::getFirstCharge() {
+    send("getFirstCharge", Json::object());
+}
+
 void TranscodingSend::getAwardCdk(const std::string& code) {
     send("getAwardCdk", {{"code", code}});
 }

@@ -145,6 +145,16 @@ public:
     void getStartActivityAward(int taskId, int itemId);
     void getOpenActAward(int awardId, int itemId);
 
+    // Recharge: an order of the tier of that code at its price (whole yuan); the Tencent
+    // channel's payment of the tier remembered by setChargeData, which goes out as that
+    // tier's order (nothing when none is remembered). Delivery comes later as "Update_Vip".
+    void createOrder(int chargeCode, int money);
+    void tencentPay();
+    // VIP gifts and the first-charge reward.
+    void getVipItemList();
+    void buyVipItem(int itemId);
+    void getFirstCharge();
+
     // Settings: a gift code, as typed.
     void getAwardCdk(const std::string& code);
 

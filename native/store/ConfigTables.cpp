@@ -330,6 +330,17 @@ const std::vector<engine::RefPtr<VipXmlData>>& ConfigTables::vip() {
     return *vip_;
 }
 
+const std::vector<engine::RefPtr<ChargeXmlData>>& ConfigTables::charge(const std::string& kind) {
+    static const std::vector<engine::RefPtr<ChargeXmlData>> kNone;
+    if (!charge_) {
+        charge_.emplace();
+        for (auto& row : readRecords<ChargeXmlData>("charge"))
+            (*charge_)[row->getKind()].push_back(row);
+    }
+    auto it = charge_->find(kind);
+    return it == charge_->end() ? kNone : it->second;
+}
+
 void ConfigTables::readHelp() {
     if (help_) return;
     help_ = readRecords<HelpConfig>("help");

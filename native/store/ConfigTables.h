@@ -12,6 +12,7 @@
 #include "native/activity/OpenActItem.h"
 #include "native/activity/SevenDayItem.h"
 #include "native/boss/BossItem.h"
+#include "native/charge/ChargeXmlData.h"
 #include "native/equip/EquipItem.h"
 #include "native/equip/EquipUpgradeItem.h"
 #include "native/equip/StrengthenXml.h"
@@ -76,6 +77,8 @@ public:
     const std::vector<engine::RefPtr<MallItem>>& mall();
     // Ordered by level from 0.
     const std::vector<engine::RefPtr<VipXmlData>>& vip();
+    // The recharge tiers of a kind, in table order; none for a kind the table lacks.
+    const std::vector<engine::RefPtr<ChargeXmlData>>& charge(const std::string& kind);
     FamilyConfig* familyByLevel(int level);
     // The family guard's bosses, level by level in table order, five a level; and the boss
     // ids of a level by position 1 to 5. A level whose row is unusable has neither.
@@ -126,6 +129,7 @@ private:
     std::optional<std::vector<PkMapRow>> pkMaps_;
     std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
     std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
+    std::optional<std::map<std::string, std::vector<engine::RefPtr<ChargeXmlData>>>> charge_;
     std::optional<std::map<int, engine::RefPtr<FamilyConfig>>> family_;
     void readFamilyGuard();
     std::optional<std::vector<engine::RefPtr<FamilyBossItem>>> familyBosses_;

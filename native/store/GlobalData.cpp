@@ -319,6 +319,14 @@ VipXmlData* GlobalData::getVipXmlData(int level) const {
     return findBy(config_.vip(), &VipXmlData::getLevel, level);
 }
 
+int GlobalData::getChargeXmlCount(const std::string& kind) const {
+    return static_cast<int>(config_.charge(kind).size());
+}
+
+ChargeXmlData* GlobalData::getChargeXmlData(const std::string& kind, int index) const {
+    return at(config_.charge(kind), index);
+}
+
 FamilyConfig* GlobalData::getFamilyConfigInXml(int index) const {
     if (index < 0 || index == INT_MAX) return nullptr;
     return config_.familyByLevel(index + 1);

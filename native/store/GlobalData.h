@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "native/arena/GladiatorData.h"
 #include "native/battle/BattleRecord.h"
 #include "native/battle/OfflineData.h"
+#include "native/charge/ChargeXmlData.h"
 #include "native/chat/ChatItem.h"
 #include "native/equip/EquipItem.h"
 #include "native/family/FamilyBattleItemInfo.h"
@@ -347,6 +349,16 @@ public:
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
     VipXmlData* getVipXmlData(int level) const;
 
+    // --- Recharge ---
+    // The tiers of a kind ("gem", "month_card", "family_card") in table order.
+    int getChargeXmlCount(const std::string& kind) const;
+    ChargeXmlData* getChargeXmlData(const std::string& kind, int index) const;
+    // The role has bought the tier of that code before.
+    bool isInOrderList(int chargeCode) const { return orderList_.count(chargeCode) > 0; }
+    // Local: the tier being bought, for a channel that asks for none (tencentPay()).
+    void setChargeData(ChargeXmlData* tier) { chargeData_ = engine::RefPtr<ChargeXmlData>(tier); }
+    ChargeXmlData* getChargeData() const { return chargeData_.get(); }
+
     // --- Help ---
     // The topic of a help tag; nullptr when there is none.
     HelpConfig* getHelpSubConfig(int tag) const { return config_.helpByTag(tag); }
@@ -477,6 +489,10 @@ private:
 
     friend class ShopChanges;
     std::vector<engine::RefPtr<HadBuyItem>> hadBuy_;
+
+    friend class ChargeChanges;
+    std::set<int> orderList_;
+    engine::RefPtr<ChargeXmlData> chargeData_;
 
     friend class FamilyChanges;
     std::vector<engine::RefPtr<FamilyItem>> familyList_;

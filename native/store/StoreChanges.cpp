@@ -3,6 +3,7 @@
 #include "native/activity/ActivityChanges.h"
 #include "native/arena/ArenaChanges.h"
 #include "native/battle/BattleChanges.h"
+#include "native/charge/ChargeChanges.h"
 #include "native/chat/ChatChanges.h"
 #include "native/equip/EquipChanges.h"
 #include "native/family/FamilyChanges.h"
@@ -36,6 +37,7 @@ const ChangeReaderTable& readers() {
         FamilyChanges::addReaders(t);
         TripodChanges::addReaders(t);
         ActivityChanges::addReaders(t);
+        ChargeChanges::addReaders(t);
         return t;
     }();
     return table;

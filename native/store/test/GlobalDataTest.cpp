@@ -109,7 +109,9 @@ TEST_F(GlobalDataTest, ConfigurationTablesShipTheRowsTheClientReads) {
     for (int id : {101, 120, 130, 140, 1216, 1316, 1416})
         EXPECT_NE(g->getEquipItemInXml(id), nullptr) << id;
 
-    ASSERT_EQ(g->getSoulXmlSize(), 6);
+    // The six of the soul ladder, and the first-charge reward's soul.
+    ASSERT_EQ(g->getSoulXmlSize(), 7);
+    EXPECT_EQ(g->getSoulXml(6)->getSoulId(), 833);
     EXPECT_EQ(g->getSoulXml(0)->getName(), "狮龙王");
     EXPECT_EQ(g->getSoulXml(5)->getLevelLimit(), 60);
     EXPECT_EQ(g->getSoulXml(5)->getBasicPropertyValueByTag(1), 650);
