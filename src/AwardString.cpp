@@ -42,6 +42,15 @@ AwardRow contentsRow(std::string_view text) {
     return row;
 }
 
+AwardRow rewardRow(std::string_view text) {
+    AwardRow row;
+    forEachAwardEntry(text, [&](const AwardEntry& e) {
+        ++row.counted;
+        row.entries.push_back(e);
+    });
+    return row;
+}
+
 std::vector<int> readEquipIdList(std::string_view text) {
     std::vector<int> ids;
     std::size_t start = 0;

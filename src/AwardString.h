@@ -35,6 +35,10 @@ AwardRow awardListRow(std::string_view text);
 // specials are drawn.
 AwardRow contentsRow(std::string_view text);
 
+// A reward row: every entry counts and is drawn when its kind has a cell, a count of 0
+// included.
+AwardRow rewardRow(std::string_view text);
+
 // An equipment id list: server ids each followed by "|" ("501|502|"). A last id without its
 // bar still counts; empty pieces and pieces that are not a number are skipped.
 std::vector<int> readEquipIdList(std::string_view text);

@@ -83,6 +83,8 @@ std::unique_ptr<mserver::Service> Startup::startEmbeddedService() {
     mserver::Service::Options options;
     options.dataDir = engine::FileUtils::getInstance()->getWritablePath() + "server/";
     options.sampleAnnouncement = true;
+    // No provider behind the embedded service: a recharge is credited as soon as it is made.
+    options.testPayment = mserver::TestPayment::Auto;
     options.host = kLoopback;
     options.lookupPort = 0;
     options.loginPort = 0;

@@ -24,6 +24,8 @@
 #include "src/game/activity/OpenActScene.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
+#include "src/game/charge/ChargeLayer.h"
+#include "src/game/charge/VipLayer.h"
 #include "src/game/chat/ChatDataHandler.h"
 #include "src/game/chat/ChatTicker.h"
 #include "src/game/chat/ChatWholeLayer.h"
@@ -33,6 +35,7 @@
 #include "src/game/family/Family_List_AllLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
+#include "src/game/firstcharge/FirstChargeLayer.h"
 #include "src/game/newcomerGift/NewcomerGiftTable.h"
 #include "src/game/newcomerGift/NewcomerGiftTips.h"
 #include "src/game/package/PackageEquipLayer.h"
@@ -170,13 +173,13 @@ void MainScene::bindButtons() {
         {"Mail_Button", nullptr},
         {"Tripod_Button", &MainScene::onTripod},
         {"Arena_Button", &MainScene::onArena},
-        {"Firstcharge_Button", nullptr},
-        {"Charge_Button", nullptr},
+        {"Firstcharge_Button", &MainScene::onFirstCharge},
+        {"Charge_Button", &MainScene::onCharge},
         {"Soul_Button", &MainScene::onSoul},
         {"Activty_Button", &MainScene::onNotOpenYet},
         {"Lottery_Button", &MainScene::onLottery},
         {"Sevendays_Button", &MainScene::onSevenDays},
-        {"VIP_Button", nullptr},
+        {"VIP_Button", &MainScene::onVip},
         {"Guild_Button", &MainScene::onGuild},
         {"Gift_Button", nullptr},
         {"CheckIn_Button", &MainScene::onCheckIn},
@@ -496,6 +499,18 @@ void MainScene::onSetting() {
 
 void MainScene::onCheckIn() {
     addChild(CheckInLayer::create());
+}
+
+void MainScene::onCharge() {
+    addChild(ChargeLayer::create());
+}
+
+void MainScene::onFirstCharge() {
+    addChild(FirstChargeLayer::create());
+}
+
+void MainScene::onVip() {
+    addChild(VipLayer::create());
 }
 
 void MainScene::onSevenDays() {

@@ -121,6 +121,9 @@ private:
     void onChat();
     void onSetting();
     void onCheckIn();
+    void onCharge();
+    void onFirstCharge();
+    void onVip();
     void onSevenDays();
     void onLottery();
     void onNewcomer();

@@ -157,6 +157,17 @@ inline constexpr int eREC_OpeningNotHolder = 3206;
 // The lottery's refusals.
 inline constexpr int eREC_LotteryClosed = 3210;
 inline constexpr int eREC_LotteryNoGems = 3211;
+// Recharge, VIP gifts and the first-charge reward: the channel off, an unknown tier, a wrong
+// price, a kind not on sale; no such gift, a level not reached, a gift bought; nothing to
+// claim.
+inline constexpr int eREC_ChargeClosed = 3220;
+inline constexpr int eREC_ChargeUnknownTier = 3221;
+inline constexpr int eREC_ChargeWrongPrice = 3222;
+inline constexpr int eREC_ChargeKindClosed = 3223;
+inline constexpr int eREC_VipGiftUnknown = 3224;
+inline constexpr int eREC_VipGiftLocked = 3225;
+inline constexpr int eREC_VipGiftBought = 3226;
+inline constexpr int eREC_FirstChargeNone = 3227;
 // The check-in's and the newcomer gift's refusals.
 inline constexpr int eREC_CheckInSlotUsed = 3230;
 inline constexpr int eREC_CheckInCountWrong = 3231;

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "src/Formatted.h"
+#include "src/game/charge/PurchaseStart.h"
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/setting/HelpLayer.h"
 #include "src/moraDefine.h"
@@ -62,8 +63,7 @@ engine::RefPtr<engine::Node> make(engine::Node* host, const FamilyCardEntry& car
             [host] { host->addChild(HelpLayer::create(helpType::Sub, helpTag::Welfare)); });
     part<engine::Node>(main, "Had_Buy_Sprite")->setVisible(card.buyState);
     onClick(main, "Buy_Button", [bought = card.buyState, level] {
-        // The purchase starts through the recharge feature, which has not landed.
-        if (!bought) engine::log("temple: the family card %d waits for the payment", level);
+        if (!bought) startPurchase("family_card", level - 1);
     });
 
     part<ui::Text>(main, "Name_Label")->setString(card.cardName);

@@ -184,7 +184,7 @@ void fill(ui::ListView* list, const AwardRow& row, const CellStyle& style) {
         if (style.opensCards) opensCard(cell.get(), entry);
         list->pushBackCustomItem(cell.get());
     }
-    list->setLeadingMargin(leadingMargin(row.counted));
+    list->setLeadingMargin(style.margin ? style.margin(row.counted) : leadingMargin(row.counted));
 }
 
 void create(ui::ListView* list, std::string_view award) {

@@ -26,6 +26,8 @@ inline constexpr const char* kSoulNodeLayout = "ui/package/soul/SoulNode";
 struct CellStyle {
     bool opensCards = true;      // a tapped cell opens its card on the list's parent
     bool fullEquipIcon = false;  // equipment icons by the full template id, colour frame 05
+    // The leading margin for the row's count; none: leadingMargin().
+    float (*margin)(int counted) = nullptr;
 };
 
 // Appends a cell for each entry of the row that the tables know (the list is not cleared

@@ -2,12 +2,24 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "native/store/GlobalData.h"
 #include "src/game/package/SetupTools.h"
 
 namespace mora {
 
 engine::RefPtr<ToolsGetLayer> ToolsGetLayer::create() {
     return engine::RefPtr<ToolsGetLayer>(new ToolsGetLayer());
+}
+
+bool ToolsGetLayer::showGetItemOn(engine::Node* parent) {
+    const std::string award = GlobalData::getInstance()->getMessage("Get_Item");
+    if (award.size() < kShortestAward) return false;
+    if (parent) {
+        auto panel = create();
+        panel->createLayerMenu(award);
+        parent->addChild(panel.get());
+    }
+    return true;
 }
 
 void ToolsGetLayer::createLayerMenu(std::string_view award) {

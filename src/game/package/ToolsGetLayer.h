@@ -18,6 +18,10 @@ public:
 
     // An empty layer.
     static engine::RefPtr<ToolsGetLayer> create();
+    // The panel of the last "Get_Item" award on parent; false, adding nothing, when that
+    // text is too short to hold an entry. The screens that close or redraw on a purchase's
+    // answer go by the result.
+    static bool showGetItemOn(engine::Node* parent);
 
     // Below kShortestAward bytes nothing is built and the layer leaves its parent; added
     // afterwards it shows nothing and takes no touches.

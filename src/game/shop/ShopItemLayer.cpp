@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "native/store/GlobalData.h"
+#include "src/game/charge/ChargeLayer.h"
 #include "src/game/shop/BuyItemLayer.h"
 #include "src/game/shop/ItemDetailLayer.h"
 #include "src/game/shop/ShopDataHandler.h"
@@ -100,8 +101,9 @@ void ShopItemLayer::openDetail(MallItem* item) {
 }
 
 void ShopItemLayer::onRecharge() {
-    // The recharge screen comes with the recharge feature; until then the mall stays.
-    engine::log("ShopItemLayer: the recharge screen is not part of the client yet");
+    // The recharge screen takes the mall's place on the parent.
+    if (engine::Node* parent = getParent()) parent->addChild(ChargeLayer::create());
+    close();
 }
 
 void ShopItemLayer::showGems() {

@@ -39,7 +39,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
         named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
-    EXPECT_EQ(named.size(), 127u);
+    for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);
+    EXPECT_EQ(named.size(), 135u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

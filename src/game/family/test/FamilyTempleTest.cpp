@@ -317,6 +317,28 @@ TEST_F(FamilyTempleTest, TheCardFollowsItsLevelAndStates) {
     }
 }
 
+TEST_F(FamilyTempleTest, TheBuyButtonStartsThePurchaseOfTheCardsLevelUntilItIsBought) {
+    openTemple();
+    struct Case {
+        int level;
+        bool bought;
+        std::vector<Json> orders;
+    } cases[] = {
+        {0, false, {{{"chargeCode", 301}, {"money", 10}}}},
+        {7, false, {{{"chargeCode", 307}, {"money", 70}}}},
+        {3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        server.clearRequests();
+        cardArrives(card(c.level, c.bought, false, false));
+        tapIn(content(), "Buy_Button");
+        std::vector<Json> sent;
+        for (const auto& r : server.requestsOf("createOrder")) sent.push_back(r.args);
+        EXPECT_EQ(sent, c.orders);
+    }
+}
+
 TEST_F(FamilyTempleTest, BuyersToggleAndAClaimDrawsTheCardAgain) {
     openTemple();
     cardArrives(card(3, false, false, false));

@@ -4,6 +4,7 @@
 
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ScrollView.h"
+#include "src/game/charge/ChargeLayer.h"
 #include "src/game/shop/test/MallFixture.h"
 #include "src/moraDefine.h"
 
@@ -129,15 +130,14 @@ TEST_F(ShopItemLayerTest, ANameIsShownAsItIsAndAnUnreadableEntryGivesNoToast) {
     EXPECT_EQ(toasts[0].runs[1].color, rgb(*mora::colorType(3)));
 }
 
-TEST_F(ShopItemLayerTest, TheArtifactTabIsNotOpenAndRechargeKeepsTheMall) {
+TEST_F(ShopItemLayerTest, TheArtifactTabIsNotOpenAndRechargeTakesTheMallsPlace) {
     ASSERT_TRUE(openMall());
     tapIn(mall.get(), "Artifact_Button");
     EXPECT_EQ(toasts(), std::vector<std::string>{"暂未开放"});
     tapIn(mall.get(), "Recharge_Button");
     app.step();
-    EXPECT_TRUE(mall) << "the recharge screen is not there yet; the mall stays";
-    EXPECT_EQ(mall->getParent(), hub.get());
-    EXPECT_TRUE(app.logs().contains("recharge screen"));
+    EXPECT_FALSE(mall);
+    EXPECT_TRUE(childOf<mora::ChargeLayer>(hub.get()));
     EXPECT_TRUE(server.requestsOf("buyItem").empty());
 }
 
