@@ -46,7 +46,7 @@ std::optional<int> BagPieces::add(const json& record, json& state, const Order& 
             soulBag.push_back({{"serverId", nextSoulId()},
                                {"soulId", soulId},
                                {"slot", 0},
-                               {"level", 1},
+                               {"level", 0},
                                {"exp", 0},
                                {"soulGrade", 0},
                                {"rand", json::array()},

@@ -10,7 +10,7 @@
 namespace mserver {
 
 // New pieces for a role's bags outside fights: equipment templates become fresh pieces in
-// the equipment bag, soul ids fresh souls (level 1, no properties yet) in the soul bag. Gift
+// the equipment bag, soul ids fresh souls (level 0, no properties yet) in the soul bag. Gift
 // codes are the first to hand pieces out; once the equipment and soul features make pieces
 // of their own, this is the one place to hand over to them.
 class BagPieces {

@@ -114,7 +114,7 @@ std::vector<mshared::AwardEntry> ToolsTables::roll(const Item& item, FightRandom
 json ToolsTables::newSoul(const Soul& soul, int64_t serverId, FightRandom& random) const {
     json rand, basic;
     SoulTables::roll(soul, random, rand, basic);
-    return {{"serverId", serverId}, {"soulId", soul.id}, {"slot", 0},     {"level", 1}, {"exp", 0},
+    return {{"serverId", serverId}, {"soulId", soul.id}, {"slot", 0},     {"level", 0}, {"exp", 0},
             {"soulGrade", 0},       {"rand", rand},      {"basic", basic}};
 }
 

@@ -53,7 +53,7 @@ public:
     // What one piece of the item gives: every unweighted entry, and one of the weighted
     // ones drawn by weight.
     std::vector<mshared::AwardEntry> roll(const Item& item, FightRandom& random) const;
-    // A new soul of the kind at level 1: its basic properties the first kinds the table
+    // A new soul of the kind at level 0: its basic properties the first kinds the table
     // gives it, its random ones drawn among the kinds with a value, no kind twice.
     nlohmann::json newSoul(const Soul& soul, int64_t serverId, FightRandom& random) const;
 

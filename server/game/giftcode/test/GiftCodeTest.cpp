@@ -144,7 +144,7 @@ TEST(GiftCode, ACodeGivesItsAwardOnceAndTheAnswerSaysWhatChanged) {
     json souls = TestClient::change(answer, "soulBag");
     ASSERT_EQ(souls.size(), 1u);
     EXPECT_EQ(souls[0].at("soulId"), 801);
-    EXPECT_EQ(souls[0].at("level"), 1);
+    EXPECT_EQ(souls[0].at("level"), 0);
 
     // Kept with the role; a second exchange is refused and changes nothing.
     json again = exchange(p, "MORA2024");

@@ -127,7 +127,7 @@ TEST_F(ToolsFeatureTest, ACompoundSpendsTheFragmentsForANewSoul) {
     json souls = TestClient::change(answer, "soulBag");
     ASSERT_EQ(souls.size(), 1u);
     EXPECT_EQ(souls[0].at("soulId"), 801);
-    EXPECT_EQ(souls[0].at("level"), 1);
+    EXPECT_EQ(souls[0].at("level"), 0);
     EXPECT_EQ(souls[0].at("basic").size(), 1u);
     EXPECT_EQ(souls[0].at("rand").size(), 1u);
     EXPECT_EQ(answer.at("events")[0].at("message"),
