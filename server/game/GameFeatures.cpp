@@ -22,6 +22,7 @@
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
 #include "server/game/soul/SoulFeature.h"
+#include "server/game/soul/SoulGrowthFeature.h"
 #include "server/game/strengthen/StrengthenFeature.h"
 #include "server/game/tools/ToolsFeature.h"
 #include "server/game/tripod/TripodFeature.h"
@@ -42,6 +43,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<FamilyWarFeature>(context);
     add<ToolsFeature>(context);
     add<SoulFeature>(context);
+    add<SoulGrowthFeature>(context);
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);
     add<TripodFeature>(context);

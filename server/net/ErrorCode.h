@@ -61,6 +61,14 @@ constexpr int eREC_SoulNotExist = 3030;
 constexpr int eREC_SoulWeared = 3031;
 constexpr int eREC_SoulUnweared = 3032;
 constexpr int eREC_SoulUnknown = 3033;
+// Soul growth: a guide-soul step past +6 (soulUpgrade); a swallow at the tier's level limit
+// and one without soul blood (getSoulUpExp); a raise of a soul of the top tier, and one
+// whose copies are not the kind's count of fresh copies (package 109).
+constexpr int eREC_SoulGradeTop = 3035;
+constexpr int eREC_SoulLevelTop = 3036;
+constexpr int eREC_SoulNoBlood = 3037;
+constexpr int eREC_SoulTierTop = 3038;
+constexpr int eREC_SoulCopiesWrong = 3039;
 constexpr int eREC_ItemNotEnough = 3020;
 constexpr int eREC_ItemNotBeUsed = 3019;
 constexpr int eREC_ItemAssociateNotEnough = 3021;
