@@ -16,6 +16,11 @@ public:
 private:
     static bool soulBag(Json& value, StoreChanges::Change& out);
     static bool wearSoul(Json& value, StoreChanges::Change& out);
+    // One soul as a guide-soul step or a swallow left it.
+    static bool upgradeSoul(Json& value, StoreChanges::Change& out);
+    static bool levelUpSoul(Json& value, StoreChanges::Change& out);
+    static bool oneSoul(Json& value, engine::RefPtr<SoulItem> GlobalData::*slot,
+                        StoreChanges::Change& out);
 };
 
 }  // namespace mora

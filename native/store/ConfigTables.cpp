@@ -295,6 +295,33 @@ int ConfigTables::soulGradePercent(int grade, int soulGrade) {
     return it == soulGrades_->end() ? 0 : it->second;
 }
 
+const ConfigTables::SoulUpgradeRow* ConfigTables::soulUpgrade(int grade, int soulGrade) {
+    if (!soulUpgrades_) {
+        soulUpgrades_.emplace();
+        struct Row {
+            int grade = 0;
+            int soulGrade = 0;
+            SoulUpgradeRow values;
+        };
+        auto rows = readRows<Row>("soul_upgrade", [](const Json& r) -> std::optional<Row> {
+            Row row;
+            if (!r.is_object() || !JsonRead::field(r, "grade", row.grade) ||
+                !JsonRead::field(r, "soulGrade", row.soulGrade) ||
+                !JsonRead::field(r, "material", row.values.material) ||
+                !JsonRead::field(r, "drug", row.values.drug) ||
+                !JsonRead::field(r, "money", row.values.money)) {
+                return std::nullopt;
+            }
+            return row;
+        });
+        for (Row& row : rows)
+            soulUpgrades_->try_emplace(std::make_pair(row.grade, row.soulGrade),
+                                       std::move(row.values));
+    }
+    auto it = soulUpgrades_->find(std::make_pair(grade, soulGrade));
+    return it == soulUpgrades_->end() ? nullptr : &it->second;
+}
+
 const std::vector<ConfigTables::PkMapRow>& ConfigTables::pkMaps() {
     if (!pkMaps_) {
         pkMaps_ = readRows<PkMapRow>("pkmaps", [](const Json& r) -> std::optional<PkMapRow> {

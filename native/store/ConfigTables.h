@@ -104,6 +104,14 @@ public:
     int soulLevelExp(int level);
     int soulLevelPercent(int level);
     int soulGradePercent(int grade, int soulGrade);
+    // One guide-soul step of res/config/soul_upgrade.json, by tier and guide-soul grade 0-5.
+    struct SoulUpgradeRow {
+        std::string material;  // "toolsId|count"
+        int drug = 0;
+        int money = 0;
+    };
+    // nullptr for a tier or grade without a step (+6 among them).
+    const SoulUpgradeRow* soulUpgrade(int grade, int soulGrade);
 
 private:
     template <class Row, class Parse>
@@ -152,6 +160,7 @@ private:
     const SoulLevelRow* soulLevel(int level);
     std::optional<std::map<int, SoulLevelRow>> soulLevels_;
     std::optional<std::map<std::pair<int, int>, int>> soulGrades_;
+    std::optional<std::map<std::pair<int, int>, SoulUpgradeRow>> soulUpgrades_;
 };
 
 }  // namespace mora

@@ -258,6 +258,21 @@ int GlobalData::getSoulItemCountByGrade(int grade) const {
                                           [&](const auto& s) { return s->getGrade() == grade; }));
 }
 
+std::string GlobalData::getSoulUpgradeNeedSoulNumber(int grade, int soulGrade) const {
+    const ConfigTables::SoulUpgradeRow* row = config_.soulUpgrade(grade, soulGrade);
+    return row ? row->material : std::string();
+}
+
+int GlobalData::getSoulUpgradeNeedItemNumber(int grade, int soulGrade) const {
+    const ConfigTables::SoulUpgradeRow* row = config_.soulUpgrade(grade, soulGrade);
+    return row ? row->drug : 0;
+}
+
+int GlobalData::getSoulUpgradeNeedMoney(int grade, int soulGrade) const {
+    const ConfigTables::SoulUpgradeRow* row = config_.soulUpgrade(grade, soulGrade);
+    return row ? row->money : 0;
+}
+
 int GlobalData::getSettingSkill(int index) const {
     if (index < 0 || index >= getSettingSkillListCount()) return 0;
     return settingSkills_[static_cast<size_t>(index)];

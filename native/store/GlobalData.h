@@ -191,6 +191,14 @@ public:
     int getSoulGradePropertyPercent(int grade, int soulGrade) const {
         return config_.soulGradePercent(grade, soulGrade);
     }
+    // The step from that tier and guide-soul grade: the material as "toolsId|count", the soul
+    // drugs and the gold; "" and 0 where there is no step (+6, a tier the table lacks).
+    std::string getSoulUpgradeNeedSoulNumber(int grade, int soulGrade) const;
+    int getSoulUpgradeNeedItemNumber(int grade, int soulGrade) const;
+    int getSoulUpgradeNeedMoney(int grade, int soulGrade) const;
+    // The soul as the last guide-soul step and the last swallow left it; null before one.
+    SoulItem* getUpgradeSoul() const { return upgradeSoul_.get(); }
+    SoulItem* getLevelUpSoul() const { return levelUpSoul_.get(); }
 
     // --- Skills ---
     int getSkillItemCount() const { return static_cast<int>(config_.skills().size()); }
@@ -467,6 +475,8 @@ private:
     std::vector<engine::RefPtr<SoulItem>> soulBag_;
     std::array<engine::RefPtr<SoulItem>, 10> wearSoul_;
     std::array<engine::RefPtr<SoulItem>, 10> otherWearSoul_;
+    engine::RefPtr<SoulItem> upgradeSoul_;
+    engine::RefPtr<SoulItem> levelUpSoul_;
 
     friend class SkillChanges;
     std::vector<int> settingSkills_;

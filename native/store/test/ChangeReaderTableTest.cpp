@@ -31,7 +31,8 @@ TEST(ChangeReaderTableTest, EveryKindOfTheWireHasAReader) {
           "useLuckState",   "equipBag",      "equipMerge", "equipRemove", "wearEquip",
           "tools",          "toolsMerge",    "soulBag",    "wearSoul",    "skillList",
           "upgradedSkill",  "settingSkills", "battle",     "offline",     "lastLoginMapId",
-          "colorSettings",  "gladiators",    "chat",       "vipBought",   "hadBuy"}) {
+          "colorSettings",  "gladiators",    "chat",       "vipBought",   "hadBuy",
+          "upgradeSoul",    "levelUpSoul"}) {
         StoreChanges::Change change;
         EXPECT_NE(StoreChanges::read(kind, Json(), change), StoreChanges::Result::UnknownKind)
             << kind;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/FileUtils.h"
+#include "native/store/StoreChanges.h"
 #include "native/test/NativeTestSupport.h"
 
 namespace mora::test {
@@ -136,6 +137,49 @@ TEST_F(GlobalDataTest, SoulGrowthTablesGiveZeroForWhatTheyLack) {
     EXPECT_EQ(g->getSoulGradePropertyPercent(3, 0), 0);
     EXPECT_EQ(g->getSoulGradePropertyPercent(7, 1), 0);
     EXPECT_EQ(g->getSoulGradePropertyPercent(1, 7), 0);
+}
+
+TEST_F(GlobalDataTest, AGuideSoulStepCostsByTierAndGradeAndNothingFromSix) {
+    auto* g = store();
+    struct Case {
+        int grade, soulGrade;
+        const char* material;
+        int drugs, money;
+    } cases[] = {{1, 0, "1071|2", 1, 10000},
+                 {3, 5, "1073|12", 8, 180000},
+                 {6, 5, "1076|12", 11, 360000},
+                 {1, 6, "", 0, 0},
+                 {7, 0, "", 0, 0},
+                 {0, 0, "", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.grade) + "+" + std::to_string(c.soulGrade));
+        EXPECT_EQ(g->getSoulUpgradeNeedSoulNumber(c.grade, c.soulGrade), c.material);
+        EXPECT_EQ(g->getSoulUpgradeNeedItemNumber(c.grade, c.soulGrade), c.drugs);
+        EXPECT_EQ(g->getSoulUpgradeNeedMoney(c.grade, c.soulGrade), c.money);
+    }
+}
+
+TEST_F(GlobalDataTest, TheSoulsOfAStepAndASwallowAreKeptApartFromTheBags) {
+    auto* g = store();
+    EXPECT_FALSE(g->getUpgradeSoul());
+    EXPECT_FALSE(g->getLevelUpSoul());
+    apply(FS::answerOf(
+        {FS::change("upgradeSoul", {{"serverId", 5}, {"soulId", 803}, {"soulGrade", 2}}),
+         FS::change("levelUpSoul", {{"serverId", 6}, {"soulId", 801}, {"level", 3}, {"exp", 9}})},
+        {}));
+    ASSERT_TRUE(g->getUpgradeSoul());
+    EXPECT_EQ(g->getUpgradeSoul()->getSoulGrade(), 2);
+    EXPECT_EQ(g->getUpgradeSoul()->getGrade(), 3);
+    ASSERT_TRUE(g->getLevelUpSoul());
+    EXPECT_EQ(g->getLevelUpSoul()->getLevel(), 3);
+    EXPECT_EQ(g->getLevelUpSoul()->getExp(), 9);
+    EXPECT_EQ(g->getSoulItemCount(), 0);
+    // A soul of the wrong shape refuses the answer.
+    StoreChanges::Change change;
+    EXPECT_EQ(StoreChanges::read("upgradeSoul", Json::array(), change),
+              StoreChanges::Result::Invalid);
+    EXPECT_EQ(StoreChanges::read("levelUpSoul", Json{{"soulId", "x"}}, change),
+              StoreChanges::Result::Invalid);
 }
 
 TEST_F(GlobalDataTest, AHeldSoulReadsWhatTheWireLeavesOutAsZeroAndSkipsUnknownKinds) {
