@@ -99,6 +99,7 @@ bool AudioHandler::playEffect(std::string_view name) {
                     name.data());
         return false;
     }
+    ++effectsAsked_;
     return engine::AudioEngine::getInstance()->playEffect(std::string(*file)) >= 0;
 }
 

@@ -26,9 +26,13 @@ public:
     void applyStartupSettings();
     // Plays an effect once, only while "Sound" is on; true when it was played.
     bool playEffect(std::string_view name);
+    // The effects handed to the audio engine so far, whether a device played them or not:
+    // what a headless run can tell of the sounds a screen made.
+    int effectsAsked() const { return effectsAsked_; }
 
 private:
     AudioHandler() = default;
+    int effectsAsked_ = 0;
 };
 
 // Filled by the login scene when empty.

@@ -15,4 +15,9 @@ std::string formatted(const char* format, Args... args) {
     return text;
 }
 
+// A figure in its shortest form: at most 14 significant digits, no trailing zeros (5, 1.5).
+inline std::string shortest(double value) {
+    return formatted("%.14g", value);
+}
+
 }  // namespace mora

@@ -85,6 +85,13 @@ inline constexpr int eREC_SoulNotExist = 3030;
 inline constexpr int eREC_SoulWeared = 3031;
 inline constexpr int eREC_SoulUnweared = 3032;
 inline constexpr int eREC_SoulUnknown = 3033;
+// Soul growth: at guide grade +6; at the tier's level limit; no soul blood; at the top tier;
+// copies that are not the raise's count of fresh copies.
+inline constexpr int eREC_SoulGradeTop = 3035;
+inline constexpr int eREC_SoulLevelTop = 3036;
+inline constexpr int eREC_SoulNoBlood = 3037;
+inline constexpr int eREC_SoulTierTop = 3038;
+inline constexpr int eREC_SoulCopiesWrong = 3039;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;

@@ -16,7 +16,10 @@
 #include "src/ScrollList.h"
 #include "src/game/effect/Effect.h"
 #include "src/game/soul/SoulDataHandler.h"
+#include "src/game/soul/SoulDegreeRaising.h"
+#include "src/game/soul/SoulSwallowLayer.h"
 #include "src/game/soul/SoulTipsHost.h"
+#include "src/game/soul/SoulUpgradeLayer.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/ShowTips.h"
 #include "src/tips/TipsBoxLayer.h"
@@ -57,11 +60,6 @@ const char* engravedName(Attribute::Id low) {
         default:
             return "道术防御：";
     }
-}
-
-// Shortest form: at most 14 significant digits, no trailing zeros (5, 1.5).
-std::string shortest(double value) {
-    return formatted("%.14g", value);
 }
 
 // The list's lines as they are made, laid out once all are known.
@@ -182,14 +180,8 @@ void SoulTipsLayer::bindButtons(int mode) {
         left->addClickEventListener([this](ui::Widget*) { wear(soul_, slot_); });
     }
     rightTitle->setSpriteFrame("soul_btnsprite_upgrade.png");
-    // The grade upgrade and the swallowing come with the soul growth screens; until then the
-    // card stays.
-    right->addClickEventListener([](ui::Widget*) {
-        engine::log("SoulTipsLayer: the grade upgrade is not part of the client yet");
-    });
-    rightUp->addClickEventListener([](ui::Widget*) {
-        engine::log("SoulTipsLayer: swallowing is not part of the client yet");
-    });
+    right->addClickEventListener([this](ui::Widget*) { openOnParent<SoulUpgradeLayer>(); });
+    rightUp->addClickEventListener([this](ui::Widget*) { openOnParent<SoulSwallowLayer>(); });
 }
 
 void SoulTipsLayer::rebuild() {
@@ -212,7 +204,15 @@ void SoulTipsLayer::raiseDegree() {
         showRichTips(tipsType::System, "该天魂已是最高阶");
         return;
     }
-    engine::log("SoulTipsLayer: degree raising is not part of the client yet");
+    openOnParent<SoulDegreeRaising>();
+}
+
+template <class Screen>
+void SoulTipsLayer::openOnParent() {
+    auto screen = Screen::create();
+    screen->createLayerMenu(soul_);
+    if (engine::Node* parent = getParent()) parent->addChild(screen.get());
+    clear();
 }
 
 void SoulTipsLayer::wear(const SoulEntry& soul, int slot) {

@@ -3,7 +3,8 @@
 // one of the soul bag or another player's, by SoulTipsMode. The opener creates it empty,
 // builds it with createLayerMenu and adds it to itself. Wearing and taking off call back the
 // opener through SoulTipsHost and close the card; rebuilding and resolving wait for their
-// answers, which close it. The entry is the caller's copy, taken when the card was opened.
+// answers, which close it. The grade upgrade, swallowing and degree raising open on the
+// opener and close the card. The entry is the caller's copy, taken when the card was opened.
 #include "engine/core/Ref.h"
 #include "src/ScreenLayer.h"
 #include "src/game/soul/SoulEntry.h"
@@ -54,6 +55,10 @@ private:
     void showList(int mode, int slot);
     void rebuild();
     void raiseDegree();
+    // The follow-up screen of an action, built with the card's soul, on the card's parent;
+    // the card closes.
+    template <class Screen>
+    void openOnParent();
     // The opener as a host; null (and logged) when it is none.
     SoulTipsHost* host() const;
 

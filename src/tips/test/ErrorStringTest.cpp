@@ -20,6 +20,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     // The local service's own codes.
     for (int code = eREC_RoleNameTaken; code <= eREC_SoulUnknown; ++code) named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
+    for (int code = eREC_SoulGradeTop; code <= eREC_SoulCopiesWrong; ++code) named.insert(code);
     for (int code = eREC_EliteBossUnknown; code <= eREC_BossBuyLimitReached; ++code)
         named.insert(code);
     named.insert({eREC_BuyLimitReached, eREC_NotABlessingOil});

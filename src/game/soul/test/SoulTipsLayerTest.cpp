@@ -11,6 +11,9 @@
 #include "engine/core/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RichText.h"
+#include "src/game/soul/SoulDegreeRaising.h"
+#include "src/game/soul/SoulSwallowLayer.h"
+#include "src/game/soul/SoulUpgradeLayer.h"
 #include "src/tips/TipsBoxLayer.h"
 #include "tests/client/SoulViewFixture.h"
 
@@ -267,12 +270,28 @@ TEST_F(SoulTipsLayerTest, WearAndTakeOffSendRecordCallBackAndClose) {
     EXPECT_EQ(soulHost->calls, (Strings{"wear:80", "unwear:4"}));
     EXPECT_FALSE(soulCard());
 
-    // Until the growth screens land their buttons leave the card as it is.
-    card = openSoulCard(entryOf(81), Mode::Worn, 4);
-    tapCard(card, "Right_Button");
-    tapCard(card, "RightUp_Button");
-    EXPECT_EQ(soulCard(), card);
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(SoulTipsLayerTest, TheGrowthButtonsOpenTheirScreensOnTheOpenerAndClose) {
+    hold(role(), {});
+    holdSouls({soulOf(80, 801)}, {soulOf(81, 802, 4)});
+    auto* card = openSoulCard(entryOf(81), Mode::Worn, 4);
+    tapCard(card, "Right_Button");
+    EXPECT_FALSE(soulCard());
+    EXPECT_TRUE(engine::test::childOf<mora::SoulUpgradeLayer>(soulHost.get()));
+
+    card = openSoulCard(entryOf(80), Mode::NotWorn, 4);
+    tapCard(card, "RightUp_Button");
+    EXPECT_FALSE(soulCard());
+    EXPECT_TRUE(engine::test::childOf<mora::SoulSwallowLayer>(soulHost.get()));
+
+    card = openSoulCard(entryOf(80), Mode::Package);
+    tapCard(card, "RightUp_Button");
+    EXPECT_FALSE(soulCard());
+    EXPECT_TRUE(engine::test::childOf<mora::SoulDegreeRaising>(soulHost.get()));
+    // Opening sends nothing.
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(SoulTipsLayerTest, RebuildAsksFirstResolveGoesAtOnceAndTheAnswersClose) {
@@ -320,10 +339,10 @@ TEST_F(SoulTipsLayerTest, RebuildAsksFirstResolveGoesAtOnceAndTheAnswersClose) {
 
 TEST_F(SoulTipsLayerTest, DegreeRaisingAtTheTopOrWithoutATierRowTellsAndStays) {
     hold(role(), {});
-    holdSouls({soulOf(100, 806), soulOf(101, 777), soulOf(102, 801)});
-    // 806 is the top tier; 777 has no row; 801 has a next tier, whose screen is still to come.
-    const std::pair<int, Strings> cases[] = {
-        {100, {"该天魂已是最高阶"}}, {101, {"该天魂已是最高阶"}}, {102, {}}};
+    holdSouls({soulOf(100, 806), soulOf(101, 777)});
+    // 806 is the top tier; 777 has no row.
+    const std::pair<int, Strings> cases[] = {{100, {"该天魂已是最高阶"}},
+                                             {101, {"该天魂已是最高阶"}}};
     for (const auto& [serverId, tip] : cases) {
         SCOPED_TRACE(serverId);
         auto* card = openSoulCard(entryOf(serverId), Mode::Package);
