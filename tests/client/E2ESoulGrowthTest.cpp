@@ -85,6 +85,8 @@ TEST_F(E2ESoulGrowth, UpgradeAndSwallowAWornSoulThenRaiseABagSoul) {
     ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return heard("Start_Battle"); })) << errorList();
     mora::GlobalData* store = mora::GlobalData::getInstance();
+    // What the first fight brought counts in; the next one is ten seconds away.
+    const int gold = store->getRoleData()->getGold();
 
     ASSERT_NO_FATAL_FAILURE(tapIn(hub(), "Role_Button"));
     ASSERT_NO_FATAL_FAILURE(tapIn(childOf<mora::RoleLayer>(hub()), "Soul_Button"));
@@ -104,7 +106,7 @@ TEST_F(E2ESoulGrowth, UpgradeAndSwallowAWornSoulThenRaiseABagSoul) {
     EXPECT_EQ(textIn(upgrade->findDeep("Before_Soul"), "Level_Label"), "引魂等级：+1");
     EXPECT_EQ(textIn(upgrade->findDeep("Sub_Soul_Box"), "Count_Label"), "3/4");
     EXPECT_EQ(store->getWearSoul(mora::WearRegion::HELMET)->getSoulGrade(), 1);
-    EXPECT_EQ(store->getRoleData()->getGold(), 90000);
+    EXPECT_EQ(store->getRoleData()->getGold(), gold - 10000);
     ASSERT_NO_FATAL_FAILURE(tapIn(upgrade, "Close_Button"));
 
     // One swallow gives 20; the automatic one takes the level's other 20.
@@ -148,7 +150,7 @@ TEST_F(E2ESoulGrowth, UpgradeAndSwallowAWornSoulThenRaiseABagSoul) {
     EXPECT_EQ(now->getSoulId(), 802);
     EXPECT_EQ(now->getLevel(), 6);
     for (int64_t copy : copies) EXPECT_FALSE(store->getSoulItemForId(static_cast<int>(copy)));
-    EXPECT_EQ(store->getRoleData()->getGold(), 80000);
+    EXPECT_EQ(store->getRoleData()->getGold(), gold - 20000);
     EXPECT_TRUE(errors.empty()) << errorList();
 }
 
