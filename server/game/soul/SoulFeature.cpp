@@ -10,6 +10,7 @@
 #include "server/game/role/RoleAttributes.h"
 #include "server/game/role/ToolsBag.h"
 #include "server/game/role/Wallet.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/game/soul/SoulTables.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
@@ -21,22 +22,12 @@ namespace {
 using namespace ErrorCode;
 using nlohmann::json;
 
-constexpr const char* kBag = "soulBag";
-constexpr const char* kWorn = "wearSoul";
+using SoulBag::byServerId;
+using SoulBag::kBag;
+using SoulBag::kWorn;
+using SoulBag::notInBag;
 // Keeps this feature's draws apart from the fights' and the tools' of the same seed.
 constexpr uint64_t kSeedMix = 0x51ed270b27c1d3a5ULL;
-
-json::iterator byServerId(json& list, int64_t serverId) {
-    return std::find_if(list.begin(), list.end(), [&](const json& soul) {
-        return StoredJson::integer(soul, "serverId") == serverId;
-    });
-}
-
-// Why a soul is not in the soul bag: worn, or the role has no such soul.
-int notInBag(json& state, int64_t serverId) {
-    json& worn = EquipRules::list(state, kWorn);
-    return byServerId(worn, serverId) != worn.end() ? eREC_SoulWeared : eREC_SoulNotExist;
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "server/game/role/RoleAttributes.h"
 #include "server/game/role/RoleProgress.h"
 #include "server/game/role/ToolsBag.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/game/soul/SoulTables.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
@@ -23,18 +24,13 @@ namespace {
 using namespace ErrorCode;
 using nlohmann::json;
 
-constexpr const char* kBag = "soulBag";
-constexpr const char* kWorn = "wearSoul";
+using SoulBag::byServerId;
+using SoulBag::kBag;
+using SoulBag::kWorn;
 // More copies than any raise takes: a longer list is refused before it is read.
 constexpr size_t kMostCopies = 64;
 // Keeps this feature's draws apart from the other features' of the same seed.
 constexpr uint64_t kSeedMix = 0x3c6ef372fe94f82bULL;
-
-json::iterator byServerId(json& list, int64_t serverId) {
-    return std::find_if(list.begin(), list.end(), [&](const json& soul) {
-        return StoredJson::integer(soul, "serverId") == serverId;
-    });
-}
 
 // The soul of that server id in the bag or worn; null when the role has none.
 json* findSoul(json& state, int64_t serverId, bool& worn) {
@@ -250,10 +246,7 @@ int SoulGrowthFeature::raise(json& record, json& state, int64_t serverId,
     if (!tables_) return eREC_DictNotFound;
     json& bag = EquipRules::list(state, kBag);
     auto soul = byServerId(bag, serverId);
-    if (soul == bag.end()) {
-        json& worn = EquipRules::list(state, kWorn);
-        return byServerId(worn, serverId) != worn.end() ? eREC_SoulWeared : eREC_SoulNotExist;
-    }
+    if (soul == bag.end()) return SoulBag::notInBag(state, serverId);
     const int64_t soulId = StoredJson::integer(*soul, "soulId");
     const SoulGrowthTables::Raise* kind = tables_->raise(soulId);
     if (!kind) return eREC_SoulUnknown;
