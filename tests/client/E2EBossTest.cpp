@@ -43,8 +43,8 @@ protected:
 TEST_F(E2EBoss, ABoughtChallengeIsSpentOnBossOneAndItsDropsReachTheBag) {
     ASSERT_TRUE(started);
     ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("bossplayer", "屠魔者"));
-    ASSERT_NO_FATAL_FAILURE(seedStoredRole(
-        [](nlohmann::json& record, nlohmann::json& state, mserver::Storage& storage) {
+    ASSERT_NO_FATAL_FAILURE(
+        seedStoredRole([](nlohmann::json& record, nlohmann::json&, mserver::Storage&) {
             record["gem"] = 100;
             // Strong enough to beat boss 1 whatever the draws, as the service's own tests make it.
             record["hp"] = 1000000;

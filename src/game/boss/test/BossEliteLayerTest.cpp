@@ -128,8 +128,12 @@ TEST_F(BossEliteLayerTest, TheScreenOpensOnThePageOfTheNextBoss) {
         EXPECT_FLOAT_EQ(offset(), pageOffset(c.page));
         EXPECT_TRUE(shows(c.open, "Boss_Normal"));
         EXPECT_FALSE(shows(c.open, "Boss_Lock"));
-        if (c.open % 8 != 1) EXPECT_TRUE(arrow(c.open, "Normal")->isVisible());
-        if (c.closed) EXPECT_TRUE(shows(c.closed, "Boss_Lock"));
+        if (c.open % 8 != 1) {
+            EXPECT_TRUE(arrow(c.open, "Normal")->isVisible());
+        }
+        if (c.closed) {
+            EXPECT_TRUE(shows(c.closed, "Boss_Lock"));
+        }
         screen->close();
         app.step();
     }
