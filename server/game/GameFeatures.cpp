@@ -21,6 +21,7 @@
 #include "server/game/role/WashFeature.h"
 #include "server/game/shop/MallFeature.h"
 #include "server/game/skill/SkillFeature.h"
+#include "server/game/soul/SoulDrawFeature.h"
 #include "server/game/soul/SoulFeature.h"
 #include "server/game/soul/SoulGrowthFeature.h"
 #include "server/game/strengthen/StrengthenFeature.h"
@@ -44,6 +45,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ToolsFeature>(context);
     add<SoulFeature>(context);
     add<SoulGrowthFeature>(context);
+    add<SoulDrawFeature>(context);
     add<GiftCodeFeature>(context);
     add<WashFeature>(context);
     add<TripodFeature>(context);

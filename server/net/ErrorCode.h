@@ -80,6 +80,10 @@ constexpr int eREC_UnknownRequest = 3025;
 constexpr int eREC_NotEntered = 3026;
 constexpr int eREC_BossChallengeUsedUp = 3027;
 constexpr int eREC_QuickBattleUsedUp = 3028;
+// The soul shop: fewer soul tokens than the draw costs; the soul bag lacks room for every
+// soul of the draw.
+constexpr int eREC_SoulTokenShort = 3040;
+constexpr int eREC_SoulDrawNoRoom = 3041;
 // Elite bosses: a number off the ladder, one beyond the next to beat, and a challenge
 // bought past the day's limit.
 constexpr int eREC_EliteBossUnknown = 3060;
