@@ -9,6 +9,7 @@ void SoulChanges::addReaders(ChangeReaderTable& table) {
     table.add("wearSoul", wearSoul);
     table.add("upgradeSoul", upgradeSoul);
     table.add("levelUpSoul", levelUpSoul);
+    table.add("buySoulIds", buySoulIds);
 }
 
 const PieceReader<SoulItem>& SoulChanges::pieces() {
@@ -42,6 +43,12 @@ bool SoulChanges::oneSoul(Json& value, engine::RefPtr<SoulItem> GlobalData::*slo
     out.apply = [value = std::move(value), soulId, slot](GlobalData& g) {
         g.*slot = SoulItem::fromWire(value, g.config().soulById(soulId));
     };
+    return true;
+}
+
+bool SoulChanges::buySoulIds(Json& value, StoreChanges::Change& out) {
+    if (!value.is_string()) return false;
+    out.apply = [ids = value.get<std::string>()](GlobalData& g) { g.buySoulIdStr_ = ids; };
     return true;
 }
 

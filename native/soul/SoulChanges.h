@@ -21,6 +21,7 @@ private:
     static bool levelUpSoul(Json& value, StoreChanges::Change& out);
     static bool oneSoul(Json& value, engine::RefPtr<SoulItem> GlobalData::*slot,
                         StoreChanges::Change& out);
+    static bool buySoulIds(Json& value, StoreChanges::Change& out);
 };
 
 }  // namespace mora

@@ -183,6 +183,8 @@ public:
     void wearSoulForId(int slot, int serverId);
     void takeoffSoul(int slot);
     int getSoulItemCountByGrade(int grade) const;
+    // The server ids of the souls the last draw gave, each followed by a comma ("12,13,").
+    const std::string& getBuySoulIdStr() const { return buySoulIdStr_; }
     int getSoulXmlSize() const { return static_cast<int>(config_.souls().size()); }
     SoulItem* getSoulXml(int index) const { return at(config_.souls(), index); }
     // The soul growth tables; 0 for what they lack.
@@ -477,6 +479,7 @@ private:
     std::array<engine::RefPtr<SoulItem>, 10> otherWearSoul_;
     engine::RefPtr<SoulItem> upgradeSoul_;
     engine::RefPtr<SoulItem> levelUpSoul_;
+    std::string buySoulIdStr_;
 
     friend class SkillChanges;
     std::vector<int> settingSkills_;

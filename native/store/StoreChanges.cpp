@@ -13,6 +13,7 @@
 #include "native/skill/SkillChanges.h"
 #include "native/soul/SoulChanges.h"
 #include "native/store/ChangeReaderTable.h"
+#include "native/store/MessageChanges.h"
 #include "native/tools/ToolsChanges.h"
 #include "native/tripod/TripodChanges.h"
 
@@ -38,6 +39,7 @@ const ChangeReaderTable& readers() {
         TripodChanges::addReaders(t);
         ActivityChanges::addReaders(t);
         ChargeChanges::addReaders(t);
+        MessageChanges::addReaders(t);
         return t;
     }();
     return table;
