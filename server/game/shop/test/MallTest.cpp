@@ -249,7 +249,7 @@ TEST(MallRequests, AnsweredAndKept) {
 
     auto opened = game->call("openShop");
     ASSERT_EQ(TestClient::eventNames(opened), Events{"Open_Shop"});
-    ASSERT_EQ(TestClient::change(opened, "hadBuy").size(), 22u);
+    ASSERT_EQ(TestClient::change(opened, "hadBuy").size(), 23u);
     ASSERT_EQ(fragmentsLeft(opened), 3);
 
     auto bought = game->call("buyItem", {{"mallItemId", 1071}, {"count", 3}});
