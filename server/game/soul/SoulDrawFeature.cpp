@@ -31,7 +31,8 @@ SoulDrawFeature::SoulDrawFeature(const GameContext& context)
     : GameFeature(context), random_(context.fightSeed ^ kSeedMix) {
     std::string error;
     table_ = SoulDrawTable::load(context.configDir, error);
-    if (!table_) ServerLog::warn("the soul draw table is unusable (" + error + "); no soul can be drawn");
+    if (!table_)
+        ServerLog::warn("the soul draw table is unusable (" + error + "); no soul can be drawn");
 }
 
 void SoulDrawFeature::registerRequests(RequestRouter& router) {
@@ -70,7 +71,8 @@ int SoulDrawFeature::draw(json& record, json& state, int buyType, Drawn& out) {
     const SoulDrawTable::Draw* kind = table_->draw(buyType);
     if (!kind) return eREC_DictNotFound;
     json& bag = EquipRules::list(state, kBag);
-    if (static_cast<int64_t>(bag.size()) + kind->souls > StoredJson::integer(record, "soulCapacity"))
+    if (static_cast<int64_t>(bag.size()) + kind->souls >
+        StoredJson::integer(record, "soulCapacity"))
         return eREC_SoulDrawNoRoom;
     if (kind->tokens > 0) {
         if (!ToolsBag::spend(state, kSoulToken, kind->tokens)) return eREC_SoulTokenShort;
@@ -84,9 +86,15 @@ int SoulDrawFeature::draw(json& record, json& state, int buyType, Drawn& out) {
         json rand, basic;
         SoulTables::roll(*soulKind, random_, rand, basic);
         const int64_t serverId = ctx_.storage.nextSoulServerId();
-        bag.push_back({{"serverId", serverId}, {"soulId", soulKind->id}, {"slot", 0},
-                       {"level", 0}, {"exp", 0}, {"soulGrade", 0}, {"rand", std::move(rand)},
-                       {"basic", std::move(basic)}, {"blood", 0}});
+        bag.push_back({{"serverId", serverId},
+                       {"soulId", soulKind->id},
+                       {"slot", 0},
+                       {"level", 0},
+                       {"exp", 0},
+                       {"soulGrade", 0},
+                       {"rand", std::move(rand)},
+                       {"basic", std::move(basic)},
+                       {"blood", 0}});
         out.soulIds += std::to_string(serverId) + ",";
     }
     if (auto extra = table_->drawExtra(*kind, random_)) credit(record, state, *extra, out);

@@ -59,8 +59,7 @@ bool readWeighted(const json& rows, bool souls, std::vector<Weighted>& out) {
     return total > 0;
 }
 
-const mshared::AwardEntry& byWeight(const std::vector<Weighted>& list,
-                                    FightRandom& random) {
+const mshared::AwardEntry& byWeight(const std::vector<Weighted>& list, FightRandom& random) {
     int64_t total = 0;
     for (const auto& w : list) total += w.weight;
     int64_t pick = random.between(1, total);
@@ -94,7 +93,8 @@ std::optional<SoulDrawTable> SoulDrawTable::fromJson(const json& table, std::str
         auto family = within(row, "family", 1, 2);
         auto chance = within(row, "extraChance", 0, 10000);
         Family f;
-        if (!family || !chance || !row.contains("souls") || !readWeighted(row["souls"], true, f.souls)) {
+        if (!family || !chance || !row.contains("souls") ||
+            !readWeighted(row["souls"], true, f.souls)) {
             error = "soul_draw.json has a family without a number, a chance or soul weights";
             return std::nullopt;
         }
@@ -110,7 +110,8 @@ std::optional<SoulDrawTable> SoulDrawTable::fromJson(const json& table, std::str
         auto buyType = within(row, "buyType", 1, 4), family = within(row, "family", 1, 2);
         auto souls = within(row, "souls", 1, 100);
         auto tokens = within(row, "tokens", 0, kWireMax), gems = within(row, "gems", 0, kWireMax);
-        if (!buyType || !family || !souls || !tokens || !gems || !out.families_.count(static_cast<int>(*family))) {
+        if (!buyType || !family || !souls || !tokens || !gems ||
+            !out.families_.count(static_cast<int>(*family))) {
             error = "soul_draw.json has a draw without a kind 1-4, a known family, souls or prices";
             return std::nullopt;
         }
@@ -131,7 +132,7 @@ int SoulDrawTable::drawSoul(const Draw& draw, FightRandom& random) const {
 }
 
 std::optional<mshared::AwardEntry> SoulDrawTable::drawExtra(const Draw& draw,
-                                                             FightRandom& random) const {
+                                                            FightRandom& random) const {
     const Family& family = families_.at(draw.family);
     if (draw.souls != 1 || !random.chance(family.extraChance)) return std::nullopt;
     return byWeight(family.extras, random);

@@ -82,8 +82,8 @@ protected:
 TEST_F(SoulDrawFeatureTest, TrialDrawsSpendTokensAndOnlyASingleOneBringsAnExtra) {
     hold(6, 0);
     json one = game->call("buySoul", {{"buyType", 1}});
-    EXPECT_EQ(changeKinds(one), (std::vector<std::string>{"soulBag", "tools", "roleMerge",
-                                                          "buySoulIds", "message"}))
+    EXPECT_EQ(changeKinds(one),
+              (std::vector<std::string>{"soulBag", "tools", "roleMerge", "buySoulIds", "message"}))
         << one;
     EXPECT_EQ(TestClient::eventNames(one),
               (Events{"Buy_Soul", "Update_Soul", "Update_Tools", "Update_Role", "Update_Main"}));
@@ -98,7 +98,8 @@ TEST_F(SoulDrawFeatureTest, TrialDrawsSpendTokensAndOnlyASingleOneBringsAnExtra)
     EXPECT_EQ(soul.at("basic").size(), 3u);
     EXPECT_EQ(TestClient::change(one, "buySoulIds"),
               std::to_string(soul.at("serverId").get<int64_t>()) + ",");
-    EXPECT_EQ(TestClient::change(one, "message"), (json{{"key", "Get_Item"}, {"text", "1#1077|10"}}));
+    EXPECT_EQ(TestClient::change(one, "message"),
+              (json{{"key", "Get_Item"}, {"text", "1#1077|10"}}));
     json tools = TestClient::change(one, "tools");
     EXPECT_EQ(held(tools, 1079), 5);
     EXPECT_EQ(held(tools, 1077), 10);
@@ -107,7 +108,8 @@ TEST_F(SoulDrawFeatureTest, TrialDrawsSpendTokensAndOnlyASingleOneBringsAnExtra)
     bag = TestClient::change(five, "soulBag");
     ASSERT_EQ(bag.size(), 6u);
     std::string ids;
-    for (size_t i = 1; i < 6; ++i) ids += std::to_string(bag[i].at("serverId").get<int64_t>()) + ",";
+    for (size_t i = 1; i < 6; ++i)
+        ids += std::to_string(bag[i].at("serverId").get<int64_t>()) + ",";
     EXPECT_EQ(TestClient::change(five, "buySoulIds"), ids);
     EXPECT_EQ(TestClient::change(five, "message").at("text"), "");
     tools = TestClient::change(five, "tools");
@@ -190,7 +192,8 @@ TEST(SoulDrawTable, TheShippedTableLoadsAndBrokenOnesAreRefused) {
     EXPECT_TRUE(broken([](json& t) { t["families"][0]["souls"][1]["weight"] = 0; }));
     EXPECT_TRUE(broken([](json& t) { t["families"][0]["souls"][0]["soulId"] = "801"; }));
     EXPECT_TRUE(broken([](json& t) { t["families"][1]["extras"][0]["award"] = "5#801|1"; }));
-    EXPECT_TRUE(broken([](json& t) { t["families"][1]["extras"][0]["award"] = "1#1077|1,1#1078|1"; }));
+    EXPECT_TRUE(
+        broken([](json& t) { t["families"][1]["extras"][0]["award"] = "1#1077|1,1#1078|1"; }));
     EXPECT_TRUE(broken([](json& t) { t["families"][1]["extras"] = json::array(); }));
     EXPECT_TRUE(broken([](json& t) { t["families"][1]["extraChance"] = 10001; }));
     // No chance of extras needs no extras.
