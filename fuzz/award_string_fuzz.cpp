@@ -1,6 +1,7 @@
-// Award strings and equipment id lists come from the server; any bytes must read without a
+// Award strings, equipment and soul id lists come from the server; any bytes must read without a
 // crash, the entry scan must always move forward, and the rows of item cells (the award list
 // and a contents list) hold no more entries than they count.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int id : mora::readEquipIdList(text)) {
         if (text.find(std::to_string(id)) == std::string_view::npos) std::abort();
+    }
+    // Each soul id stands in the text followed by its comma, and no more ids than commas.
+    const auto souls = mora::readSoulIdList(text);
+    if (souls.size() > static_cast<size_t>(std::count(text.begin(), text.end(), ','))) std::abort();
+    for (int id : souls) {
+        if (id < 0 || text.find(std::to_string(id) + ",") == std::string_view::npos) std::abort();
     }
     return 0;
 }

@@ -67,4 +67,21 @@ std::vector<int> readEquipIdList(std::string_view text) {
     return ids;
 }
 
+std::vector<int> readSoulIdList(std::string_view text) {
+    std::vector<int> ids;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!isDigit(text[pos])) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        while (pos < text.size() && isDigit(text[pos])) ++pos;
+        if (pos < text.size() && text[pos] == ',') {
+            if (auto id = parseDecimal<int>(text.substr(start, pos - start))) ids.push_back(*id);
+        }
+    }
+    return ids;
+}
+
 }  // namespace mora

@@ -43,4 +43,8 @@ AwardRow rewardRow(std::string_view text);
 // bar still counts; empty pieces and pieces that are not a number are skipped.
 std::vector<int> readEquipIdList(std::string_view text);
 
+// A soul id list: server ids each followed by "," ("12,13,"). Only a run of digits with its
+// comma counts, so a last id without one is lost; a run that does not fit is skipped.
+std::vector<int> readSoulIdList(std::string_view text);
+
 }  // namespace mora

@@ -74,4 +74,25 @@ TEST(EquipIdList, SplitsOnBarsAndSkipsWhatIsNotAnId) {
     }
 }
 
+TEST(AwardString, SoulIdListTakesEachIdFollowedByItsComma) {
+    struct Case {
+        std::string text;
+        std::vector<int> ids;
+    } cases[] = {
+        {"12,13,", {12, 13}},
+        // The last id without its comma is lost.
+        {"12,13", {12}},
+        {"", {}},
+        {",,,", {}},
+        {"noise", {}},
+        {"7,x8,9y,10,", {7, 8, 10}},
+        {"-5,+6,", {5, 6}},
+        {"2147483647,2147483648,99999999999999999999,3,", {2147483647, 3}},
+        {"1 ,2,", {2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mora::readSoulIdList(c.text), c.ids) << "text: " << c.text;
+    }
+}
+
 }  // namespace
