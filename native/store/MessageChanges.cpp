@@ -14,8 +14,7 @@ void MessageChanges::addReaders(ChangeReaderTable& table) {
 bool MessageChanges::message(Json& value, StoreChanges::Change& out) {
     if (!value.is_object()) return false;
     std::string key, text;
-    if (!JsonRead::field(value, "key", key) || !JsonRead::field(value, "text", text) ||
-        key.empty())
+    if (!JsonRead::field(value, "key", key) || !JsonRead::field(value, "text", text) || key.empty())
         return false;
     out.apply = [key, text](GlobalData& g) { g.setMessage(key, text); };
     return true;
