@@ -75,6 +75,8 @@ constexpr std::array errorTexts{
     ErrorText{eREC_SoulNoBlood, "魂血不足"},
     ErrorText{eREC_SoulTierTop, "该天魂已是最高阶"},
     ErrorText{eREC_SoulCopiesWrong, "合成所需的天魂不符"},
+    ErrorText{eREC_SoulTokenShort, "魂令不足"},
+    ErrorText{eREC_SoulDrawNoRoom, "天魂背包空间不足，请先整理"},
     ErrorText{eREC_EliteBossUnknown, "没有这个Boss"},
     ErrorText{eREC_EliteBossLocked, "请先战胜前面的Boss"},
     ErrorText{eREC_BossBuyLimitReached, "今日购买挑战次数已达上限"},

@@ -92,6 +92,10 @@ inline constexpr int eREC_SoulLevelTop = 3036;
 inline constexpr int eREC_SoulNoBlood = 3037;
 inline constexpr int eREC_SoulTierTop = 3038;
 inline constexpr int eREC_SoulCopiesWrong = 3039;
+// The soul shop: too few soul tokens for a trial draw; no room in the soul bag for every soul
+// of the draw.
+inline constexpr int eREC_SoulTokenShort = 3040;
+inline constexpr int eREC_SoulDrawNoRoom = 3041;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;
