@@ -95,22 +95,7 @@ CellPtr soulCell(int soulId) {
     auto cell = ui::Button::create(kCellFrame, kCellFrame);
     cell->setAnchorPoint(engine::Vec2(0, 0));
     cell->setTouchEnabled(false);
-    auto node = ui::LayoutReader::load(kSoulNodeLayout);
-    cell->addChild(node);
-    // The cell takes the tap; the node's own button would hold it.
-    part<ui::Button>(node.get(), "Soul_Button")->setTouchEnabled(false);
-    auto* icon = part<engine::Sprite>(node.get(), "Soul_Sprite");
-    icon->setSpriteFrame(formatted("%d.png", entry->id));
-    soulEffect(entry->quality, icon);
-    part<engine::Sprite>(node.get(), "Color_Sprite")
-        ->setSpriteFrame(formatted("%02d.png", entry->grade));
-    auto* name = part<ui::Text>(node.get(), "Name_Label");
-    name->setString(entry->soulGrade > 0 ? entry->name + formatted("+%d", entry->soulGrade)
-                                         : entry->name);
-    if (auto color = colorType(entry->grade)) name->setTextColor(*color);
-    part<ui::Text>(node.get(), "Grade_Label")->setString(formatted("%d", entry->grade));
-    part<engine::Node>(node.get(), "Level_Label")->setVisible(false);
-    part<engine::Node>(node.get(), "Level_Box")->setVisible(false);
+    cell->addChild(soulNode(*entry));
     return cell;
 }
 
@@ -219,8 +204,33 @@ CellPtr getSpecial(int specialId, int count) {
     return nullptr;
 }
 
+void showSoul(engine::Node* node, const SoulEntry& soul) {
+    auto* icon = part<engine::Sprite>(node, "Soul_Sprite");
+    icon->setSpriteFrame(formatted("%d.png", soul.id));
+    soulEffect(soul.quality, icon);
+    part<engine::Sprite>(node, "Color_Sprite")->setSpriteFrame(formatted("%02d.png", soul.grade));
+    auto* name = part<ui::Text>(node, "Name_Label");
+    name->setString(soul.soulGrade > 0 ? soul.name + formatted("+%d", soul.soulGrade) : soul.name);
+    if (auto color = colorType(soul.grade)) name->setTextColor(*color);
+    part<ui::Text>(node, "Grade_Label")->setString(formatted("%d", soul.grade));
+    part<engine::Node>(node, "Level_Label")->setVisible(false);
+    part<engine::Node>(node, "Level_Box")->setVisible(false);
+}
+
+engine::RefPtr<engine::Node> soulNode(const SoulEntry& soul) {
+    auto node = ui::LayoutReader::load(kSoulNodeLayout);
+    // A cell that opens a card takes the tap itself; the node's own button would hold it.
+    part<ui::Button>(node.get(), "Soul_Button")->setTouchEnabled(false);
+    showSoul(node.get(), soul);
+    return node;
+}
+
 CellPtr getSoul(int soulId, int /*count*/) {
     return soulCell(soulId);
+}
+
+CellPtr cellOf(const AwardEntry& entry) {
+    return cellFor(entry, CellStyle{});
 }
 
 }  // namespace mora::SetupTools

@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "src/AwardString.h"
+#include "src/game/soul/SoulEntry.h"
 
 namespace engine {
 class Node;
@@ -47,10 +48,19 @@ void openCard(int itemType, int id, engine::Node* parent);
 // cells 86 wide, 19 apart, in a list 455 wide.
 float leadingMargin(int counted);
 
+// A soul node (kSoulNodeLayout) drawn for the soul: picture, tier frame, tier, the name in
+// the tier's colour with "+%d" for a guide-soul grade above 0; level and its box hidden.
+void showSoul(engine::Node* node, const SoulEntry& soul);
+// A new soul node so drawn, whose own button takes no touches.
+engine::RefPtr<engine::Node> soulNode(const SoulEntry& soul);
+
 // Cells for a direct call take no touches; fill() makes its own touchable ones.
 engine::RefPtr<engine::ui::Button> getTools(int toolsId, int count);
 engine::RefPtr<engine::ui::Button> getEquip(int equipId, int count);
 engine::RefPtr<engine::ui::Button> getSpecial(int specialId, int count);
 engine::RefPtr<engine::ui::Button> getSoul(int soulId, int count);
+// The direct-call cell of an entry by its kind (tools, equipment, special, soul); nothing for
+// another kind or an id the tables lack.
+engine::RefPtr<engine::ui::Button> cellOf(const AwardEntry& entry);
 
 }  // namespace mora::SetupTools
