@@ -44,6 +44,7 @@
 #include "src/game/shop/ShopDataHandler.h"
 #include "src/game/shop/ShopItemLayer.h"
 #include "src/game/skill/SkillLayer.h"
+#include "src/game/soul/SoulShopLayer.h"
 #include "src/game/tripod/MeltingLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
@@ -476,8 +477,7 @@ void MainScene::onArena() {
 }
 
 void MainScene::onSoul() {
-    // Past the gate the soul shop opens; it comes with the soul screens.
-    passesGate(openKey::SoulShop);
+    if (passesGate(openKey::SoulShop)) addChild(SoulShopLayer::create());
 }
 
 void MainScene::onGuild() {

@@ -9,6 +9,7 @@
 #include "src/Startup.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
+#include "src/game/soul/SoulShopLayer.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "src/tips/SystemTipsLayer.h"
 #include "src/tips/TipsBoxLayer.h"
@@ -305,9 +306,11 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
                 // Only the PK list's button raises the badge check before opening.
                 EXPECT_EQ(count(checks), std::string(c.button) == "map_pk_btn" ? 1u : 0u);
             }
-            // Nothing is opened; past its gate the family button asks for the own family,
-            // whose answer decides the screen.
-            EXPECT_EQ(hub->getChildrenCount(), children);
+            // Past its gate the soul button opens the soul shop; nothing else is opened, and
+            // the family button asks for the own family, whose answer decides the screen.
+            const bool opensShop = std::string(c.button) == "Soul_Button" && level >= c.gate;
+            EXPECT_EQ(hub->getChildrenCount(), children + (opensShop ? 1 : 0)) << c.button;
+            if (opensShop) EXPECT_TRUE(hubChild<mora::SoulShopLayer>());
             const bool asksFamily = std::string(c.button) == "Guild_Button" && level >= c.gate;
             EXPECT_EQ(server.requestsOf("openFamily").size(), asksFamily ? 1u : 0u) << level;
             for (const auto& r : server.requests()) {
