@@ -310,7 +310,9 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
             // the family button asks for the own family, whose answer decides the screen.
             const bool opensShop = std::string(c.button) == "Soul_Button" && level >= c.gate;
             EXPECT_EQ(hub->getChildrenCount(), children + (opensShop ? 1 : 0)) << c.button;
-            if (opensShop) EXPECT_TRUE(hubChild<mora::SoulShopLayer>());
+            if (opensShop) {
+                EXPECT_TRUE(hubChild<mora::SoulShopLayer>());
+            }
             const bool asksFamily = std::string(c.button) == "Guild_Button" && level >= c.gate;
             EXPECT_EQ(server.requestsOf("openFamily").size(), asksFamily ? 1u : 0u) << level;
             for (const auto& r : server.requests()) {
