@@ -121,6 +121,12 @@ void TranscodingSend::getPKFightPlayer() {
 void TranscodingSend::getPlayerData(int roleId) {
     send("getPlayerData", {{"roleId", roleId}});
 }
+void TranscodingSend::getArenaList() {
+    send("getArenaList", Json::object());
+}
+void TranscodingSend::buyArenaChallenge() {
+    send("buyArenaChallenge", Json::object());
+}
 
 void TranscodingSend::setEquipWear(int serverId, int hand) {
     send("setEquipWear", {{"serverId", serverId}, {"hand", hand}});

@@ -63,6 +63,8 @@ public:
     void buyBossNumber();
     void getPKFightPlayer();
     void getPlayerData(int roleId);
+    void getArenaList();
+    void buyArenaChallenge();
 
     // Equipment, tools, mall.
     void setEquipWear(int serverId, int hand);

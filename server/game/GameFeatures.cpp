@@ -1,6 +1,7 @@
 #include "server/game/GameFeatures.h"
 
 #include "server/game/activity/ActivityFeature.h"
+#include "server/game/arena/ArenaFeature.h"
 #include "server/game/boss/BossFeature.h"
 #include "server/game/charge/ChargeFeature.h"
 #include "server/game/charge/VipFeature.h"
@@ -17,6 +18,7 @@
 #include "server/game/newcomer/NewcomerGiftFeature.h"
 #include "server/game/package/PackageFeature.h"
 #include "server/game/ranking/RankingFeature.h"
+#include "server/game/role/PlayerViewFeature.h"
 #include "server/game/role/RoleFeature.h"
 #include "server/game/role/WashFeature.h"
 #include "server/game/shop/MallFeature.h"
@@ -58,6 +60,8 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<LotteryFeature>(context);
     add<ChargeFeature>(context);
     add<VipFeature>(context);
+    add<ArenaFeature>(context);
+    add<PlayerViewFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -84,6 +84,12 @@ constexpr int eREC_QuickBattleUsedUp = 3028;
 // soul of the draw.
 constexpr int eREC_SoulTokenShort = 3040;
 constexpr int eREC_SoulDrawNoRoom = 3041;
+// The arena: a rank no role of the ladder holds, the role's own rank, no challenge left, and a
+// challenge bought past the day's limit.
+constexpr int eREC_ArenaRankUnknown = 3045;
+constexpr int eREC_ArenaOwnRank = 3046;
+constexpr int eREC_ArenaChallengeUsedUp = 3047;
+constexpr int eREC_ArenaBuyLimitReached = 3048;
 // Elite bosses: a number off the ladder, one beyond the next to beat, and a challenge
 // bought past the day's limit.
 constexpr int eREC_EliteBossUnknown = 3060;

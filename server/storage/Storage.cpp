@@ -183,6 +183,12 @@ CREATE TABLE charge_orders(
   credited_at INTEGER);
 CREATE INDEX charge_orders_by_role ON charge_orders(role_id);
 )sql",
+    // The arena's computer-held gladiators: role rows of the ladder that no player logs in to
+    // (their user has neither a name nor a channel account); the level and power boards leave
+    // them out.
+    R"sql(
+ALTER TABLE roles ADD COLUMN gladiator INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \
@@ -337,14 +343,26 @@ int64_t Storage::lowestArenaRank(int serverId) {
     return st.step() ? st.columnInt(0) : 0;
 }
 
+std::vector<RoleRow> Storage::arenaRanks(int serverId, int64_t from, int64_t to) {
+    auto st = db_.prepare(MORA_ROLE_COLUMNS
+                          "WHERE server_id = ? AND arena_rank BETWEEN ? AND ? "
+                          "ORDER BY arena_rank, role_id");
+    st.bind(1, serverId).bind(2, from).bind(3, to);
+    std::vector<RoleRow> rows;
+    while (st.step()) rows.push_back(readRole(st));
+    return rows;
+}
+
 const char* Storage::topRolesQuery(RoleOrder order) {
     switch (order) {
         case RoleOrder::Level:
             return MORA_ROLE_COLUMNS
-                "WHERE server_id = ? ORDER BY level DESC, power DESC, role_id LIMIT ?";
+                "WHERE server_id = ? AND gladiator = 0 ORDER BY level DESC, power DESC, role_id "
+                "LIMIT ?";
         case RoleOrder::Power:
             return MORA_ROLE_COLUMNS
-                "WHERE server_id = ? ORDER BY power DESC, level DESC, role_id LIMIT ?";
+                "WHERE server_id = ? AND gladiator = 0 ORDER BY power DESC, level DESC, role_id "
+                "LIMIT ?";
         case RoleOrder::Arena:
             break;
     }

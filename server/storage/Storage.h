@@ -41,7 +41,7 @@ enum class RoleOrder { Level, Power, Arena };
 // and upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 11;
+    static constexpr int kSchemaVersion = 12;
 
     explicit Storage(const std::filesystem::path& file);
 
@@ -71,6 +71,8 @@ public:
     void saveRole(const RoleRow& role);
     // The largest arena rank given out on the server, 0 when none.
     int64_t lowestArenaRank(int serverId);
+    // The roles of the server holding the arena ranks from to to, best first.
+    std::vector<RoleRow> arenaRanks(int serverId, int64_t from, int64_t to);
     // Read through an index in the board's own order, so a board costs the same with a
     // hundred roles as with a million.
     std::vector<RoleRow> topRoles(int serverId, RoleOrder order, int limit);

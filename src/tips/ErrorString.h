@@ -96,6 +96,11 @@ inline constexpr int eREC_SoulCopiesWrong = 3039;
 // of the draw.
 inline constexpr int eREC_SoulTokenShort = 3040;
 inline constexpr int eREC_SoulDrawNoRoom = 3041;
+// The arena: a rank off the ladder, the own rank, no challenge left, no purchase left.
+inline constexpr int eREC_ArenaRankUnknown = 3045;
+inline constexpr int eREC_ArenaOwnRank = 3046;
+inline constexpr int eREC_ArenaChallengeUsedUp = 3047;
+inline constexpr int eREC_ArenaBuyLimitReached = 3048;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;

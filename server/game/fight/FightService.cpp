@@ -64,6 +64,9 @@ void FightService::save(Sheet& sheet) {
     sheet.row.state = sheet.state.dump();
     sheet.row.level = field(sheet.record, "level");
     sheet.row.power = field(sheet.record, "power");
+    // An arena win moves the rank inside the fight's record.
+    if (auto rank = StoredJson::findInteger(sheet.record, "arenaRanking"))
+        sheet.row.arenaRank = *rank;
     ctx_.storage.saveRole(sheet.row);
 }
 

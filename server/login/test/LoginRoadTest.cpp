@@ -160,7 +160,8 @@ TEST(LoginRoad, FirstRoleRecordIsComplete) {
     EXPECT_GT(role.at("bossChallengeNum").get<int>(), 0);
     EXPECT_GT(role.at("quickBattleBuy").get<int>(), 0);
     EXPECT_GT(role.at("challengeNumber").get<int>(), 0);
-    EXPECT_EQ(role.at("arenaRanking"), 1);
+    // Below the ten gladiators that hold the top of a new server's ladder.
+    EXPECT_EQ(role.at("arenaRanking"), 11);
     EXPECT_GT(role.at("packageCapacity").get<int>(), 0);
     EXPECT_GT(role.at("soulCapacity").get<int>(), 0);
     EXPECT_EQ(role.at("extend").at("online_gift"), "0");

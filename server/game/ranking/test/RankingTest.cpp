@@ -21,7 +21,9 @@ TEST(Ranking, Boards) {
         auto answer = games[0]->call("getRankingList", {{"kind", kind}});
         EXPECT_EQ(TestClient::eventNames(answer), Events{"Ranking_List"});
         auto rows = TestClient::change(answer, "gladiators");
-        ASSERT_EQ(rows.size(), 3u) << kind;
+        // The ten gladiators of the shipped table stand on the arena ladder only, above the
+        // players.
+        ASSERT_EQ(rows.size(), kind == 3 ? 13u : 3u) << kind;
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].at("ranking"), static_cast<int>(i + 1));
             for (const char* key :
@@ -34,8 +36,8 @@ TEST(Ranking, Boards) {
         }
         if (kind == 3) {
             // Arena ranks follow the order of creation.
-            EXPECT_EQ(rows[0].at("name"), "甲");
-            EXPECT_EQ(rows[2].at("name"), "丙");
+            EXPECT_EQ(rows[10].at("name"), "甲");
+            EXPECT_EQ(rows[12].at("name"), "丙");
         }
     }
     EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", {{"kind", 4}})), "2009");
