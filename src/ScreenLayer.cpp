@@ -22,6 +22,14 @@ void ScreenLayer<Base>::close() {
 }
 
 template <class Base>
+void ScreenLayer<Base>::replaceWith(engine::Node* screen) {
+    engine::RefPtr<engine::Node> parent(this->getParent());
+    listeners_.removeAll();
+    if (parent && screen) parent->addChild(screen, this->getLocalZOrder());
+    close();
+}
+
+template <class Base>
 engine::Node* ScreenLayer<Base>::loadLayout(const std::string& name) {
     engine::Director* director = engine::Director::getInstance();
     auto root = engine::ui::LayoutReader::load(name, director->getVisibleSize());

@@ -55,6 +55,9 @@ public:
 
     // Removes this screen's listeners, then the screen from its parent.
     virtual void close();
+    // Another screen in this one's place: this screen's listeners go, the other is added to
+    // the same parent at the same z-order, then this one closes.
+    void replaceWith(engine::Node* screen);
 
 protected:
     ScreenLayer() = default;

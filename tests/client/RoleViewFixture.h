@@ -14,6 +14,7 @@
 #include "src/game/role/RoleLayer.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "tests/client/EquipCardFixture.h"
+#include "tests/support/ShownText.h"
 
 namespace equiptest {
 
@@ -102,12 +103,7 @@ protected:
     }
     // A text or a bitmap-font text below a node.
     static std::string textIn(engine::Node* under, const std::string& name) {
-        engine::Node* node = under->findDeep(name);
-        if (auto* t = dynamic_cast<engine::ui::Text*>(node)) return t->getString();
-        if (auto* b = dynamic_cast<engine::ui::TextBMFont*>(node)) return b->getString();
-        if (auto* a = dynamic_cast<engine::ui::TextAtlas*>(node)) return a->getString();
-        ADD_FAILURE() << "no text " << name;
-        return "";
+        return engine::test::shownText(under, name);
     }
     static std::string frameIn(engine::Node* under, const std::string& name) {
         auto* sprite = dynamic_cast<engine::Sprite*>(under->findDeep(name));

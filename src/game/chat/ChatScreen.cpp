@@ -7,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
 #include "src/game/MainScene.h"
+#include "src/game/arena/PlayerLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/ShowTips.h"
@@ -109,9 +110,9 @@ void ChatScreen::onSendChatMsg() {
 }
 
 void ChatScreen::onLinkTapped(moraui::RichItemText* element) {
+    // The tag of a name is its sender's role id.
     if (!isVisible() || !element) return;
-    // A tapped name opens the player view of the role id in element->getLabelTag(); the
-    // view comes with the player screens, so for now the tap stops here.
+    PlayerLayer::openFor(this, element->getLabelTag());
 }
 
 }  // namespace mora

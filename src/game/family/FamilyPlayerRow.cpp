@@ -1,6 +1,5 @@
 #include "src/game/family/FamilyPlayerRow.h"
 
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
@@ -10,6 +9,8 @@
 #include "native/store/GlobalData.h"
 #include "src/Formatted.h"
 #include "src/ImageName.h"
+#include "src/ScreenLayer.h"
+#include "src/game/arena/PlayerLayer.h"
 
 namespace mora {
 
@@ -33,15 +34,15 @@ engine::RefPtr<engine::Node> FamilyPlayerRow::make(const char* layout, ui::ListV
     ui::seek<ui::Text>(row.get(), "FightPower_Label")->setString(formatted("%d", who.fightPower));
     ui::seek<ui::Text>(row.get(), "Online_Label")->setString(who.offlineTime);
     auto* head = ui::seek<ui::Button>(row.get(), "Head_Button");
-    head->addClickEventListener([id = who.id](ui::Widget*) { openPlayerView(id); });
+    head->addClickEventListener([id = who.id](ui::Widget* tapped) { openPlayerView(id, tapped); });
     return row;
 }
 
-void FamilyPlayerRow::openPlayerView(int roleId) {
+void FamilyPlayerRow::openPlayerView(int roleId, engine::Node* from) {
     if (roleId == GlobalData::getInstance()->getRoleId()) return;
-    // The read-only view of another player comes with the player views; its request for the
-    // player's data goes out with it, so nothing is asked for before then.
-    engine::log("family: no player view yet for role %d", roleId);
+    engine::Node* screen = from;
+    while (screen && !dynamic_cast<ScreenLayer<>*>(screen)) screen = screen->getParent();
+    PlayerLayer::openFor(screen, roleId);
 }
 
 }  // namespace mora

@@ -38,7 +38,8 @@ public:
     static engine::RefPtr<engine::Node> make(const char* layout, engine::ui::ListView* list,
                                              const Shown& who);
     // The read-only view of another player; the own portrait opens nothing.
-    static void openPlayerView(int roleId);
+    // from: the tapped head; the view goes onto the list screen that holds it.
+    static void openPlayerView(int roleId, engine::Node* from);
 };
 
 }  // namespace mora

@@ -11,7 +11,6 @@
 #include "native/store/GlobalData.h"
 #include "src/DispatchEvent.h"
 #include "src/Formatted.h"
-#include "src/ImageName.h"
 #include "src/game/role/RoleAttribute.h"
 #include "src/game/strengthen/LuckUseLayer.h"
 #include "src/moraDefine.h"
@@ -27,43 +26,18 @@ constexpr int kWashedKill = 100;
 constexpr const char* kWashTitle = "wash_title.png";
 const engine::Color3B kRise(0, 255, 0), kFall(255, 0, 0);
 
-constexpr const char* kRangeLabels[] = {"PDefence_Label", "MDefence_Label", "TDefence_Label",
-                                        "Attack_Label"};
-constexpr const char* kCountLabels[] = {"Luck_Label", "Accuracy_Label", "Dodge_Label",
-                                        "Honor_Label", "Kill_Label"};
-constexpr const char* kRateLabels[] = {"Vertigo_Label",   "Reincarnate_Label", "Manaprevent_Label",
-                                       "Drainlife_Label", "Crit_Label",        "CritDam_Label"};
-
 constexpr const char* kSlotButtons[] = {"Weapon_Button", "Breastplate_Button", "Helmet_Button",
                                         "Shoe_Button",   "Necklace_Button",    "LWrist_Button",
                                         "LRing_Button",  "RWrist_Button",      "RRing_Button"};
-
-std::string range(int low, int high) {
-    return formatted("%d-%d", low, high);
-}
-
-std::string rate(int stored) {
-    return formatted("%.1f%%", stored / 100.0);
-}
 
 }  // namespace
 
 void CharacterView::bindCharacter() {
     panel_ = seek<engine::Node>("Panel_Equip");
-    jobTitle_ = seek<engine::Sprite>(panel_, "Job_Title");
-    roleSprite_ = seek<engine::Sprite>(panel_, "Role_Sprite");
-    nameLabel_ = seek<ui::Text>(panel_, "Name_Label");
-    powerLabel_ = seek<ui::TextAtlas>(panel_, "Power_Label");
-    levelLabel_ = seek<ui::Text>(panel_, "Level_Label");
+    rolePanel_.bind(layoutRoot());
     familyName_ = seek<ui::Text>("family_name");
     attrPane_ = seek<ui::ScrollView>("Attr_ScrollView");
     listPane_ = seek<ui::ScrollView>("Equip_ScrollView");
-    attackTitle_ = seek<engine::Sprite>(attrPane_, "Attack_Title");
-    for (const char* name : {"Hp_Label", "Mp_Label"})
-        labels_[name] = seek<ui::Text>(attrPane_, name);
-    for (const char* name : kRangeLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
-    for (const char* name : kCountLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
-    for (const char* name : kRateLabels) labels_[name] = seek<ui::Text>(attrPane_, name);
 
     onClick("Back_Button", [this] {
         // The hub's badges follow what was worn or taken off here.
@@ -90,52 +64,10 @@ void CharacterView::listenCharacter() {
 }
 
 void CharacterView::refreshRole() {
-    GlobalData* store = GlobalData::getInstance();
-    const RoleData* role = store->getRoleData();
+    const RoleData* role = GlobalData::getInstance()->getRoleData();
     if (!role) return;
-    const int job = store->getRoleJob();
-    if (auto frame = getJobTitleName(job)) jobTitle_->setSpriteFrame(*frame);
     familyName_->setString(role->getRoleExtendData("family_name"));
-    if (auto frame = getPlayerImageName(role->getOccupation(), role->getSex()))
-        roleSprite_->setSpriteFrame(*frame);
-    roleSprite_->setFlippedX(role->getSex() == 0);
-    nameLabel_->setString(role->getName());
-    powerLabel_->setString(formatted("%d", role->getPower()));
-    levelLabel_->setString(formatted("%d级", role->getLevel()));
-
-    // The pane shows the life and mana as full, both sides the same value.
-    labels_["Hp_Label"]->setString(formatted("%d/%d", role->getHp(), role->getHp()));
-    labels_["Mp_Label"]->setString(formatted("%d/%d", role->getMp(), role->getMp()));
-    struct Attack {
-        int job;
-        const char* title;
-        int (RoleData::*low)() const;
-        int (RoleData::*high)() const;
-    };
-    constexpr Attack kAttacks[] = {
-        {1, "role_pattack_title.png", &RoleData::getPAttack_min, &RoleData::getPAttack_max},
-        {2, "role_mattack_title.png", &RoleData::getMAttack_min, &RoleData::getMAttack_max},
-        {3, "role_tattack_title.png", &RoleData::getTAttack_min, &RoleData::getTAttack_max},
-    };
-    for (const Attack& attack : kAttacks) {
-        if (attack.job != role->getOccupation()) continue;
-        attackTitle_->setSpriteFrame(attack.title);
-        labels_["Attack_Label"]->setString(range((role->*attack.low)(), (role->*attack.high)()));
-    }
-    labels_["PDefence_Label"]->setString(range(role->getPDefence_min(), role->getPDefence_max()));
-    labels_["MDefence_Label"]->setString(range(role->getMDefence_min(), role->getMDefence_max()));
-    labels_["TDefence_Label"]->setString(range(role->getTDefence_min(), role->getTDefence_max()));
-    labels_["Luck_Label"]->setString(formatted("%d", role->getLuck()));
-    labels_["Accuracy_Label"]->setString(formatted("%d", role->getAccuracy()));
-    labels_["Dodge_Label"]->setString(formatted("%d", role->getDodge()));
-    labels_["Honor_Label"]->setString(formatted("%d", role->getHonor()));
-    labels_["Kill_Label"]->setString(formatted("%d", role->getKill()));
-    labels_["Vertigo_Label"]->setString(rate(role->getVertigo()));
-    labels_["Reincarnate_Label"]->setString(rate(role->getReincarnate()));
-    labels_["Manaprevent_Label"]->setString(rate(role->getManaprevent()));
-    labels_["Drainlife_Label"]->setString(rate(role->getDrainlife()));
-    labels_["Crit_Label"]->setString(rate(role->getCrit()));
-    labels_["CritDam_Label"]->setString(rate(role->getCritDam()));
+    rolePanel_.fill(*role);
 }
 
 void CharacterView::showAttributePane() {
@@ -224,11 +156,8 @@ void CharacterView::fillListPane(int count,
 }
 
 void CharacterView::switchTo(const std::function<engine::RefPtr<engine::Node>()>& make) {
-    engine::RefPtr<engine::Node> parent(getParent());
     stopListening();
-    engine::RefPtr<engine::Node> view = make();
-    if (parent && view) parent->addChild(view.get(), getLocalZOrder());
-    clear();
+    replaceWith(make().get());
 }
 
 engine::RefPtr<ui::Button> CharacterView::listCell(const std::string& name, int tag,

@@ -10,6 +10,7 @@
 
 #include "engine/core/Ref.h"
 #include "src/ScreenLayer.h"
+#include "src/game/role/RolePanel.h"
 #include "src/tips/TipsBoxLayer.h"
 
 namespace engine {
@@ -26,7 +27,6 @@ namespace mora {
 
 class CharacterView : public ScreenLayer<> {
 public:
-    static constexpr const char* kWearNodeLayout = "ui/role/WearNode";
     static constexpr const char* kCellFrame = "package_subbox.png";
     static constexpr float kListWidth = 276;
     static constexpr float kCellPitch = 140;
@@ -82,16 +82,10 @@ private:
     void onWashed();
 
     engine::Node* panel_ = nullptr;
-    engine::Sprite* jobTitle_ = nullptr;
-    engine::Sprite* roleSprite_ = nullptr;
-    engine::Sprite* attackTitle_ = nullptr;
+    RolePanel rolePanel_;
     engine::ui::Text* familyName_ = nullptr;
-    engine::ui::Text* nameLabel_ = nullptr;
-    engine::ui::Text* levelLabel_ = nullptr;
-    engine::ui::TextAtlas* powerLabel_ = nullptr;
     engine::ui::ScrollView* attrPane_ = nullptr;
     engine::ui::ScrollView* listPane_ = nullptr;
-    std::map<std::string, engine::ui::Text*> labels_;
     std::map<int, engine::ui::Button*> slotButtons_;
 };
 

@@ -13,6 +13,7 @@
 #include "src/game/equip/EquipTipsLayer.h"
 #include "src/game/package/EquipNode.h"
 #include "src/game/role/RoleSoulLayer.h"
+#include "src/game/role/WearPicture.h"
 #include "src/moraDefine.h"
 #include "src/tips/ShowTips.h"
 
@@ -82,7 +83,7 @@ void RoleLayer::bindSlots() {
 }
 
 engine::RefPtr<engine::Node> RoleLayer::createWearNode(int slot) {
-    auto node = ui::LayoutReader::load(kWearNodeLayout);
+    auto node = WearPicture::create();
     wearTable[slot] = node.get();
     drawSlot(slot, false);
     return node;
@@ -90,18 +91,10 @@ engine::RefPtr<engine::Node> RoleLayer::createWearNode(int slot) {
 
 void RoleLayer::drawSlot(int slot, bool redrawBadge) {
     const EquipItem* item = GlobalData::getInstance()->getWearEquip(slot);
-    engine::Node* node = wearTable[slot];
     if (redrawBadge)
         setBadge(newTipTable[slot],
                  !item && GlobalData::getInstance()->checkHaveCanWearEquipByRegion(slot));
-    node->setVisible(item != nullptr);
-    if (!item) return;
-    EquipNode::showIcon(seek<engine::Sprite>(node, "Equip_Sprite"),
-                        seek<engine::Sprite>(node, "Color_Sprite"), *item, item->getColor());
-    seek<ui::TextBMFont>(node, "Level_Label")->setString(formatted("Lv%d", item->getLevel()));
-    const int level = item->getStrengthenLevel();
-    seek<ui::TextBMFont>(node, "Strengthen_Label")
-        ->setString(level > 0 ? formatted("+%d", level) : std::string());
+    WearPicture::showEquip(wearTable[slot], item);
 }
 
 void RoleLayer::refreshWearEquip() {

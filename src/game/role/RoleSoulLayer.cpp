@@ -11,6 +11,7 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/package/SoulPackageNode.h"
 #include "src/game/role/RoleLayer.h"
+#include "src/game/role/WearPicture.h"
 #include "src/game/soul/SoulDataHandler.h"
 #include "src/game/soul/SoulTipsLayer.h"
 
@@ -38,7 +39,7 @@ void RoleSoulLayer::createLayerMenu() {
 }
 
 engine::RefPtr<engine::Node> RoleSoulLayer::createWearNode(int slot) {
-    auto node = ui::LayoutReader::load(kWearNodeLayout);
+    auto node = WearPicture::create();
     wearTable[slot] = node.get();
     drawSlot(slot);
     return node;
@@ -47,25 +48,7 @@ engine::RefPtr<engine::Node> RoleSoulLayer::createWearNode(int slot) {
 void RoleSoulLayer::drawSlot(int slot) {
     auto it = wearTable.find(slot);
     if (it == wearTable.end()) return;
-    engine::Node* node = it->second;
-    const SoulItem* soul = GlobalData::getInstance()->getWearSoul(slot);
-    node->setVisible(soul != nullptr);
-    if (!soul) return;
-    // The whole soul id names the picture, unlike an equipment template's.
-    auto* icon = seek<engine::Sprite>(node, "Equip_Sprite");
-    icon->setSpriteFrame(formatted("%d.png", soul->getSoulId()));
-    icon->removeAllChildren();
-    soulEffect(soul->getQuality(), icon);
-    seek<engine::Sprite>(node, "Color_Sprite")
-        ->setSpriteFrame(formatted("%02d.png", soul->getGrade()));
-    seek<ui::TextBMFont>(node, "Level_Label")->setString(formatted("Lv%d", soul->getLevel()));
-    seek<ui::Text>(node, "Grade_Title")->setVisible(true);
-    auto* grade = seek<ui::Text>(node, "Grade_Label");
-    grade->setVisible(true);
-    grade->setString(formatted("%d", soul->getGrade()));
-    const int soulGrade = soul->getSoulGrade();
-    seek<ui::TextBMFont>(node, "Strengthen_Label")
-        ->setString(soulGrade > 0 ? formatted("+%d", soulGrade) : std::string());
+    WearPicture::showSoul(it->second, GlobalData::getInstance()->getWearSoul(slot));
 }
 
 void RoleSoulLayer::refreshWearSoul() {

@@ -2,14 +2,17 @@
 // handler's lines, switching through the hub's fields, and sending world messages.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ui/TextField.h"
 #include "src/LogoutSequence.h"
+#include "src/game/arena/PlayerLayer.h"
 #include "src/game/chat/ChatSystemLayer.h"
 #include "src/game/chat/ChatWholeLayer.h"
 #include "tests/client/HubFixture.h"
+#include "tests/support/ChildOf.h"
 
 namespace {
 
@@ -212,6 +215,46 @@ TEST_F(ChatScreenTest, LogOutStopsThePoll) {
     server.clearRequests();
     app.advance(11);
     EXPECT_EQ(polls(), 0u);
+}
+
+// A point on run `index` of line `line` of the view, in world space.
+std::optional<engine::Vec2> pointOn(moraui::RichTextUI* view, size_t line, size_t index) {
+    engine::ui::RichText* node = view->getLineNode(line);
+    if (!node) return std::nullopt;
+    const engine::Size size = node->getContentSize();
+    const float y = size.height - node->getLineHeight() / 2;
+    for (float x = 1; x < size.width; x += 2) {
+        engine::Vec2 world = node->convertToWorldSpace(engine::Vec2(x, y));
+        if (node->elementAt(world) == index) return world;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ChatScreenTest, ASendersNameOpensItsPlayerViewOnTheVisibleScreen) {
+    chatArrives(Json::array({item(2, "甲", "你好", 42)}));
+    app.step();
+    ASSERT_TRUE(app.tap("Chat_Button"));
+    app.step();
+    ASSERT_TRUE(shown(world()));
+    server.clearRequests();
+    auto onName = pointOn(world()->richChat(), 0, 1);
+    ASSERT_TRUE(onName);
+    app.touchAt(*onName);
+    app.step();
+    ASSERT_EQ(server.requestsOf("getPlayerData").size(), 1u);
+    EXPECT_EQ(server.requestsOf("getPlayerData")[0].args, (Json{{"roleId", 42}}));
+    auto* sheet = engine::test::childOf<mora::PlayerLayer>(world());
+    ASSERT_TRUE(sheet);
+    sheet->close();
+    app.step();
+
+    // Hidden, the screen takes no tap on its names.
+    tapIn(world(), "Close_Button");
+    app.step();
+    ASSERT_TRUE(hidden(world()));
+    app.touchAt(*onName);
+    app.step();
+    EXPECT_EQ(server.requestsOf("getPlayerData").size(), 1u);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "src/game/arena/PlayerLayer.h"
 #include "src/game/family/Family_Apply_ListLayer.h"
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/Family_Member_ListLayer.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
 #include "src/game/family/Family_Operate_Layer.h"
 #include "src/game/family/test/FamilyFixture.h"
+#include "tests/support/ChildOf.h"
 
 namespace {
 
@@ -117,11 +119,19 @@ TEST_F(FamilyMembersTest, RowsFollowTheStoreAndOnlyOfficersGetControlsOnOthersRo
         EXPECT_EQ(shown[2]->findDeep("Main_Panel")->getContentSize().width,
                   members->findDeep("Member_ListView")->getContentSize().width);
 
-        // Portraits: the own one opens nothing, and nothing is asked for another's yet.
+        // Portraits: the own one opens nothing; another's opens its sheet on the list and
+        // asks for its data.
         server.clearRequests();
         tapIn(shown[1], "Head_Button");
-        tapIn(shown[2], "Head_Button");
         EXPECT_TRUE(server.requests().empty());
+        EXPECT_FALSE(engine::test::childOf<mora::PlayerLayer>(members));
+        tapIn(shown[2], "Head_Button");
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].op, "getPlayerData");
+        EXPECT_EQ(server.requests()[0].args, (Json{{"roleId", 11}}));
+        auto* sheet = engine::test::childOf<mora::PlayerLayer>(members);
+        ASSERT_TRUE(sheet);
+        sheet->close();
         tapIn(members, "Close_Button");
         ASSERT_FALSE(hub->familyMineLayer);
     }
