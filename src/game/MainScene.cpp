@@ -22,6 +22,7 @@
 #include "src/game/activity/ActivityDataHandler.h"
 #include "src/game/activity/LotteryLayer.h"
 #include "src/game/activity/OpenActScene.h"
+#include "src/game/arena/ArenaLayer.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/charge/ChargeLayer.h"
@@ -472,8 +473,8 @@ void MainScene::onTripod() {
 }
 
 void MainScene::onArena() {
-    // Past the gate the arena screen opens; it comes with the arena.
-    passesGate(openKey::Arena);
+    if (!passesGate(openKey::Arena)) return;
+    addChild(ArenaLayer::create().get());
 }
 
 void MainScene::onSoul() {

@@ -7,6 +7,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/WidgetLookup.h"
 #include "src/Startup.h"
+#include "src/game/arena/ArenaLayer.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/soul/SoulShopLayer.h"
@@ -306,17 +307,24 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
                 // Only the PK list's button raises the badge check before opening.
                 EXPECT_EQ(count(checks), std::string(c.button) == "map_pk_btn" ? 1u : 0u);
             }
-            // Past its gate the soul button opens the soul shop; nothing else is opened, and
-            // the family button asks for the own family, whose answer decides the screen.
+            // Below its gate nothing opens. Past it the soul button opens the soul shop and
+            // the arena button the arena, which asks for its list; the family button asks for
+            // the own family, whose answer decides the screen.
             const bool opensShop = std::string(c.button) == "Soul_Button" && level >= c.gate;
-            EXPECT_EQ(hub->getChildrenCount(), children + (opensShop ? 1 : 0)) << c.button;
+            const bool opensArena = std::string(c.button) == "Arena_Button" && level >= c.gate;
+            EXPECT_EQ(hub->getChildrenCount(), children + (opensShop || opensArena ? 1 : 0))
+                << c.button;
             if (opensShop) {
                 EXPECT_TRUE(hubChild<mora::SoulShopLayer>());
             }
+            if (opensArena) {
+                EXPECT_TRUE(hubChild<mora::ArenaLayer>());
+            }
+            EXPECT_EQ(server.requestsOf("getArenaList").size(), opensArena ? 1u : 0u) << level;
             const bool asksFamily = std::string(c.button) == "Guild_Button" && level >= c.gate;
             EXPECT_EQ(server.requestsOf("openFamily").size(), asksFamily ? 1u : 0u) << level;
             for (const auto& r : server.requests()) {
-                if (r.op == "openFamily") continue;
+                if (r.op == "openFamily" || r.op == "getArenaList") continue;
                 EXPECT_EQ(r.op, "setBattle") << c.button;
             }
         }
