@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/ServerLog.h"
+#include "server/game/DailyPurchases.h"
 #include "server/game/DailyReset.h"
 #include "server/game/GameConfig.h"
 #include "server/game/GameFeatures.h"
@@ -82,9 +83,7 @@ void ArenaFeature::settleDay(json& record, json& state) const {
     const int64_t now = ctx_.clock();
     ctx_.battle.daily.apply(record, state, now);
     const int64_t today = ctx_.battle.daily.day(now);
-    auto kept = state.find(kPurchases);
-    const bool ofToday = kept != state.end() && kept->is_object() && field(*kept, "day") == today;
-    const int64_t bought = ofToday ? field(*kept, "count") : 0;
+    const int64_t bought = DailyPurchases::today(state, kPurchases, today);
     const int64_t allowed =
         RoleFactory::kArenaChallengeBuys + std::max<int64_t>(0, field(record, "vip"));
     record["challengeBuy"] = std::max<int64_t>(0, allowed - bought);
@@ -174,10 +173,7 @@ int ArenaFeature::buy(json& record, json& state) const {
     settleDay(record, state);
     if (field(record, "challengeBuy") < 1) return eREC_ArenaBuyLimitReached;
     if (!Wallet::spendGems(record, kChallengePrice, Wallet::now(ctx_))) return eREC_NotEnoughGem;
-    const int64_t today = ctx_.battle.daily.day(ctx_.clock());
-    auto kept = state.find(kPurchases);
-    const bool ofToday = kept != state.end() && kept->is_object() && field(*kept, "day") == today;
-    state[kPurchases] = {{"day", today}, {"count", (ofToday ? field(*kept, "count") : 0) + 1}};
+    DailyPurchases::add(state, kPurchases, ctx_.battle.daily.day(ctx_.clock()));
     RoleProgress::addCount(record, "challengeNumber", 1);
     settleDay(record, state);
     return 0;

@@ -1,6 +1,7 @@
 #include "server/game/boss/BossFeature.h"
 
 #include "server/ServerLog.h"
+#include "server/game/DailyPurchases.h"
 #include "server/game/GameFeatures.h"
 #include "server/game/RoleMerge.h"
 #include "server/game/StoredJson.h"
@@ -77,14 +78,12 @@ int BossFeature::buy(json& record, json& state) const {
     // The day's counts are given back first, so a purchase adds to today's.
     ctx_.battle.daily.apply(record, state, now);
     const int64_t today = ctx_.battle.daily.day(now);
-    auto kept = state.find(kPurchases);
-    const bool ofToday = kept != state.end() && kept->is_object() && field(*kept, "day") == today;
-    const int64_t bought = ofToday ? field(*kept, "count") : 0;
+    const int64_t bought = DailyPurchases::today(state, kPurchases, today);
     if (bought >= tables_->dailyPurchases()) return eREC_BossBuyLimitReached;
     if (!Wallet::spendGems(record, tables_->challengePrice(), Wallet::now(ctx_)))
         return eREC_NotEnoughGem;
     RoleProgress::addCount(record, "bossChallengeNum", 1);
-    state[kPurchases] = {{"day", today}, {"count", bought + 1}};
+    DailyPurchases::add(state, kPurchases, today);
     return 0;
 }
 
