@@ -23,7 +23,7 @@ constexpr const char* kBag = "soulBag";
 constexpr int kTools = 1;
 constexpr int kGem = 1;
 // Keeps this feature's draws apart from the fights' and the other features' of the same seed.
-constexpr uint64_t kSeedMix = 0x2545f4914f6cdd1dULL;
+constexpr uint64_t kSeedMix = 0xd6e8feb86659fd93ULL;
 
 }  // namespace
 
