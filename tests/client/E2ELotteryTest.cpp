@@ -57,8 +57,15 @@ protected:
         const size_t drawn = times("Get_Luck_Award"), opened = times("Open_Luck_Award");
         ASSERT_TRUE(app.tapIn(wheel(), "Draw_Button"));
         ASSERT_TRUE(waitFor([&] { return times("Get_Luck_Award") > drawn; })) << errorList();
-        ASSERT_TRUE(waitFor([&] { return times("Open_Luck_Award") > opened; })) << errorList();
+        // The toast is watched for while waiting: on a slow machine the wait for the wheel's
+        // next answer can step the clock past the toast's life.
+        toasted = false;
+        ASSERT_TRUE(waitFor([&] {
+            toasted = toasted || toastShown("获得");
+            return times("Open_Luck_Award") > opened;
+        })) << errorList();
     }
+    bool toasted = false;
     // The first award of the slot won last.
     static mora::AwardItem prize() {
         const auto& rows = mora::activityHandler.get()->getLotteryList();
@@ -129,7 +136,7 @@ TEST_F(E2ELottery, TheFreeDrawThenAPaidOneAndAfterMidnightTheFreeDrawIsBack) {
     // The free draw: the prize arrives in the bag and is toasted once it has flown there.
     const Holding beforeFree = holding();
     ASSERT_NO_FATAL_FAILURE(drawAndWatch());
-    EXPECT_TRUE(toastShown("获得"));
+    EXPECT_TRUE(toasted);
     expectPrizeArrived(beforeFree, 0);
     EXPECT_EQ(textOf("Count_Label"), "0次");
     const long long left = secondsOf(textOf("Time_Label"));
