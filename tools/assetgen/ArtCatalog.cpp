@@ -108,7 +108,11 @@ void ArtCatalog::readTable(const fs::path& table, std::vector<std::string>* erro
         }
         std::vector<ArtInstance> made;
         const std::string& target = words[0];
-        if (size_t pat = target.find("%02d"); pat != std::string::npos) {
+        // "%02d" numbers the frames 01, 02, ...; "%d" numbers them 1, 2, ... for the
+        // animations whose screens name them without the zero.
+        size_t pat = target.find("%02d"), patLen = 4;
+        if (pat == std::string::npos) pat = target.find("%d"), patLen = 2;
+        if (pat != std::string::npos) {
             int count = 0;
             std::string mode = params.count("mode") ? params["mode"] : "";
             if (!params.count("frames") || !toCount(params["frames"], &count) ||
@@ -118,9 +122,9 @@ void ArtCatalog::readTable(const fs::path& table, std::vector<std::string>* erro
             }
             for (int i = 1; i <= count; ++i) {
                 char num[16];
-                std::snprintf(num, sizeof num, "%02d", i);
-                ArtInstance a{target.substr(0, pat) + num + target.substr(pat + 4), templ, params,
-                              tableName + ":" + std::to_string(n)};
+                std::snprintf(num, sizeof num, patLen == 4 ? "%02d" : "%d", i);
+                ArtInstance a{target.substr(0, pat) + num + target.substr(pat + patLen), templ,
+                              params, tableName + ":" + std::to_string(n)};
                 double t = mode == "loop" ? double(i - 1) / count
                                           : (count > 1 ? double(i - 1) / (count - 1) : 1.0);
                 a.params["i"] = std::to_string(i);

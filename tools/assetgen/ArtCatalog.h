@@ -8,9 +8,10 @@
 //   @template <path under art/>    the template of the rows below (default: <table>.svg)
 //   @set key=value ...              parameters every later row starts with
 //   <name> key=value key="a value" ...
-// A name with "%02d" is an animation: frames=<count> and mode=loop or mode=once expand it
-// to one frame per number, each with i (1..n), n and t (a loop runs t over [0, 1), so its
-// last frame leads back into the first; a one-shot runs t over [0, 1] and ends on t = 1).
+// A name with "%02d" (or "%d", numbered without the zero) is an animation: frames=<count> and
+// mode=loop or mode=once expand it to one frame per number, each with i (1..n), n and t (a loop
+// runs t over [0, 1), so its last frame leads back into the first; a one-shot runs t over [0, 1]
+// and ends on t = 1).
 #include <filesystem>
 #include <map>
 #include <string>

@@ -104,6 +104,23 @@ std::pair<int, int> fontMetrics(int size) {
     return {line, line - size / 5};
 }
 
+// The characters of a font's list, each as its UTF-8 bytes and its code point: a font may
+// hold signs beyond ASCII ("¥"). A broken sequence reads as one byte of its own.
+std::vector<std::pair<std::string, uint32_t>> fontChars(const std::string& list) {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (size_t i = 0; i < list.size();) {
+        auto lead = static_cast<unsigned char>(list[i]);
+        size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (i + len > list.size()) len = 1;
+        uint32_t cp = len == 1 ? lead : lead & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(list[i + k]) & 0x3F);
+        out.emplace_back(list.substr(i, len), cp);
+        i += len;
+    }
+    return out;
+}
+
 }  // namespace
 
 Generator::Generator(GeneratorOptions o) : opt_(std::move(o)) {}
@@ -228,11 +245,10 @@ int Generator::run() {
                    FrameLists::toInt(f.words[2], 6, 128, &x)) {
             // Glyphs are drawn in a wide cell and trimmed to their ink afterwards.
             auto [line, base] = fontMetrics(x);
-            for (char c : f.words[3])
-                if (auto j = plan(*a, f.words[1] + " '" + c + "'", 2 * x, line,
-                                  {{"ch", std::string(1, c)},
-                                   {"size", std::to_string(x)},
-                                   {"base", std::to_string(base)}}))
+            for (const auto& [c, code] : fontChars(f.words[3]))
+                if (auto j = plan(
+                        *a, f.words[1] + " '" + c + "'", 2 * x, line,
+                        {{"ch", c}, {"size", std::to_string(x)}, {"base", std::to_string(base)}}))
                     jobs.push_back(*j);
         }
     }
@@ -397,17 +413,18 @@ void Generator::writeFont(const ListedFile& f, int size, const std::string& char
     const auto& jobs = fileJobs_[f.words[1]];
     auto [line, base] = fontMetrics(size);
     struct Glyph {
-        char c;
+        uint32_t c;
         SDL_Surface* cell;  // null for the blank
         int from, width;
     };
     // The list cannot spell a blank, and the level label puts one between "Lv" and the
     // digits, so it is always added: advance only, no ink.
     std::vector<Glyph> glyphs;
-    for (size_t i = 0; i < chars.size() && i < jobs.size(); ++i) {
+    const auto listed = fontChars(chars);
+    for (size_t i = 0; i < listed.size() && i < jobs.size(); ++i) {
         SDL_Surface* cell = take(jobs[i]);
         auto [a, b] = inkColumns(cell);
-        glyphs.push_back({chars[i], cell, a, b - a + 1});
+        glyphs.push_back({listed[i].second, cell, a, b - a + 1});
     }
     if (chars.find(' ') == std::string::npos) glyphs.push_back({' ', nullptr, 0, size / 3});
     int x = 1;
@@ -437,9 +454,9 @@ void Generator::writeFont(const ListedFile& f, int size, const std::string& char
     out << "page id=0 file=\"" << fs::path(f.words[1]).filename().string() << ".png\"\n";
     out << "chars count=" << glyphs.size() << "\n";
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        out << "char id=" << int(static_cast<unsigned char>(glyphs[i].c)) << " x=" << at[i]
-            << " y=0 width=" << glyphs[i].width << " height=" << line
-            << " xoffset=0 yoffset=0 xadvance=" << glyphs[i].width + 1 << " page=0 chnl=15\n";
+        out << "char id=" << glyphs[i].c << " x=" << at[i] << " y=0 width=" << glyphs[i].width
+            << " height=" << line << " xoffset=0 yoffset=0 xadvance=" << glyphs[i].width + 1
+            << " page=0 chnl=15\n";
     }
     if (!out) ++errors_;
 }

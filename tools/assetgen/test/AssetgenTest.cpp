@@ -332,7 +332,7 @@ TEST(Generator, BadSourcesFailNamingTemplateAndFrame) {
 TEST(Generator, FontGetsItsGlyphsAndTheBlank) {
     SourceTree tree;
     tree.write("res/atlas/assets.list",
-               "font ui/lv 24 0123456789Lv/+-\ncharmap ui/num.png 14 20 / 9\n");
+               "font ui/lv 24 0123456789Lv/+-¥\ncharmap ui/num.png 14 20 / 9\n");
     tree.write("art/files/glyph.svg",
                "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'>"
                "<text x='{{= w / 2}}' y='{{= h - 4}}' font-family='sans-serif' font-size='16' "
@@ -341,9 +341,11 @@ TEST(Generator, FontGetsItsGlyphsAndTheBlank) {
     std::string messages;
     ASSERT_EQ(tree.generate(&messages), 0) << messages;
     std::string fnt = tree.read("out/ui/lv.fnt");
-    EXPECT_NE(fnt.find("chars count=16"), std::string::npos) << fnt;
+    EXPECT_NE(fnt.find("chars count=17"), std::string::npos) << fnt;
     for (char c : std::string("0123456789Lv/+- "))
         EXPECT_NE(fnt.find("char id=" + std::to_string(int(c)) + " "), std::string::npos) << c;
+    // A sign beyond ASCII is one glyph under its code point, not one per byte.
+    EXPECT_NE(fnt.find("char id=165 "), std::string::npos) << fnt;
     SDL_Surface* strip = IMG_Load((tree.root() / "out/ui/num.png").c_str());
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->w, 14 * 11);  // "/" to "9"
@@ -355,7 +357,7 @@ TEST(ArtCatalog, AnimationsLoopWithoutASeamAndOneShotsEndClean) {
     SourceTree tree;
     tree.write("art/ui/fx/fx/a.table",
                "spin_%02d.png frames=4 mode=loop\nburst_%02d.png frames=3 mode=once\n"
-               "bad_%02d.png frames=3\nflat.png w=3\n");
+               "bad_%02d.png frames=3\nflat.png w=3\nclash_%d.png frames=10 mode=loop\n");
     std::vector<std::string> errors;
     ArtCatalog c = ArtCatalog::load(tree.root() / "art", &errors);
     std::map<std::string, std::string> t;
@@ -365,6 +367,10 @@ TEST(ArtCatalog, AnimationsLoopWithoutASeamAndOneShotsEndClean) {
     EXPECT_EQ(t["burst_01.png"], "0.000000");
     EXPECT_EQ(t["burst_03.png"], "1.000000");
     EXPECT_EQ(c.frame("ui/fx/fx", "spin_02.png")->templateFile, fs::path("ui/fx/fx/a.svg"));
+    // Numbered without the zero: 1 to 10, not 01.
+    EXPECT_EQ(t["clash_1.png"], "0.000000");
+    EXPECT_EQ(t["clash_10.png"], "0.900000");
+    EXPECT_FALSE(c.frame("ui/fx/fx", "clash_01.png"));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("a.table:3: an animation needs frames="), std::string::npos);
     EXPECT_NE(errors[1].find("a.table:4: 'w' is set by the generator"), std::string::npos);
