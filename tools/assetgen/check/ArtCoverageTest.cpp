@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -21,6 +22,7 @@
 #include "ArtStyle.h"
 #include "FrameLists.h"
 #include "engine/render/AtlasPlist.h"
+#include "engine/render/BMFont.h"
 #include "src/moraDefine.h"
 #include "src/moraFilename.h"
 
@@ -342,7 +344,7 @@ TEST_F(ArtCoverage, EveryListedFrameIsDrawnOrOwed) {
 }
 
 // Every id of res/config that picks an icon finds one drawn: equipment by its id mod 1000,
-// tools, the award specials and souls by id, skills by their icon id.
+// tools, the award specials and souls by id, skills by their icon id, the VIP gifts as tools.
 TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
     struct Family {
         const char* table;
@@ -354,7 +356,8 @@ TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
     for (const Family& f : {Family{"equipment.json", "id", "ui/other/equipImage", 1000},
                             Family{"tools.json", "id", "ui/other/toolsImage", 0},
                             Family{"dict_soul.json", "id", "ui/package/soul/soulIcon", 0},
-                            Family{"skill.json", "iconId", "ui/other/skillImage", 0}}) {
+                            Family{"skill.json", "iconId", "ui/other/skillImage", 0},
+                            Family{"vip.json", "itemId", "ui/other/toolsImage", 0}}) {
         std::vector<Json> rows = configRows(f.table);
         EXPECT_GT(rows.size(), 5u) << f.table;
         for (const Json& row : rows) {
@@ -371,6 +374,167 @@ TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
             missing.push_back("award special " + std::to_string(special) + ": no " + name);
     }
     for (const std::string& m : missing) ADD_FAILURE() << m;
+}
+
+// The pictures the screens build from a config id with a pattern: the elite bosses by
+// number, the gem tiers by chargeId, the war's cities, the family guards by their place on
+// the tab and the opening events' titles by their key.
+TEST_F(ArtCoverage, ConfigIdsHaveTheirPictures) {
+    struct Family {
+        std::string table, key, atlas;
+        std::vector<const char*> patterns;
+        std::function<bool(const Json&)> counts = [](const Json&) { return true; };
+    };
+    std::vector<std::string> missing;
+    auto need = [&](const std::string& what, int id, const std::string& atlas,
+                    const char* pattern) {
+        char name[96];
+        std::snprintf(name, sizeof name, pattern, id);
+        if (!catalog.frame(atlas, name))
+            missing.push_back(what + " " + std::to_string(id) + ": no " + name + " drawn in " +
+                              atlas);
+    };
+    const std::vector<Family> families{
+        {"boss.json",
+         "number",
+         "ui/boss/bossmonster",
+         {"boss_%d_normal.png", "boss_%d_disable.png"}},
+        {"charge.json",
+         "chargeId",
+         "ui/charge/charge",
+         {"charge_item%d.png"},
+         [](const Json& row) { return row.value("kind", "") == "gem"; }},
+        {"family_city.json", "city", "ui/familyWar/familyWar", {"familyWar_city%d.png"}},
+    };
+    for (const Family& f : families) {
+        std::vector<Json> rows = configRows(f.table.c_str());
+        EXPECT_FALSE(rows.empty()) << f.table;
+        for (const Json& row : rows) {
+            if (!f.counts(row)) continue;
+            for (const char* pattern : f.patterns)
+                need(f.table + " " + f.key, intField(row, f.key.c_str()), f.atlas, pattern);
+        }
+    }
+    std::vector<Json> levels = configRows("family_guard.json");
+    EXPECT_FALSE(levels.empty());
+    for (const Json& level : levels) {
+        int place = 0;
+        for (const Json& boss : level.value("bosses", Json::array()))
+            if (boss.is_object())
+                need("family_guard.json place of guard " + std::to_string(intField(boss, "id")),
+                     ++place, "ui/familyGuard/familyGuard", "familyGuard_boss_%d.png");
+    }
+    for (int key = mora::openActivityInfo.firstKey; key <= mora::openActivityInfo.lastKey(); ++key)
+        need("opening event", key, "ui/activity/activity", "open_activity_title%d.png");
+    for (const std::string& m : missing) ADD_FAILURE() << m;
+}
+
+// The texts each bitmap font is used for: the layouts' own, those the client sets on a
+// layout's label of that font (seek<TextBMFont>(node, "Name")->setString(...)) and those of
+// the labels it makes with the font (TextBMFont::create(text, font)). A "%d" stands for the
+// digits; every other character needs its glyph, or the label shows a gap where it stands.
+TEST_F(ArtCoverage, BitmapFontsHoldEveryGlyphTheirTextsUse) {
+    std::map<std::string, std::string> fonts;  // .fnt path -> listed characters
+    for (const ListedFile& f : lists.files)
+        if (f.words[0] == "font" && f.words.size() == 4) fonts[f.words[1] + ".fnt"] = f.words[3];
+    ASSERT_FALSE(fonts.empty());
+
+    std::map<std::string, std::set<std::string>> texts;       // font -> texts, with where
+    std::map<std::string, std::set<std::string>> labelFonts;  // label name -> fonts
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& j,
+                                                                    const std::string& file) {
+        if (j.is_object() && j.value("kind", "") == "TextBMFont" && j.contains("fnt")) {
+            std::string font = j.value("fnt", "");
+            if (std::string text = j.value("text", ""); !text.empty())
+                texts[font].insert(text + "\t" + file);
+            else
+                texts[font];
+            labelFonts[j.value("name", "")].insert(font);
+        }
+        if (j.is_object() || j.is_array())
+            for (const Json& v : j) walk(v, file);
+    };
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res/ui"))
+        if (e.path().extension() == ".json")
+            walk(Json::parse(readFile(e.path()), nullptr, false),
+                 fs::relative(e.path(), sourceRoot()).generic_string());
+
+    // The client's sources, tests left out: their statements, and the names of font constants.
+    std::vector<std::pair<std::string, std::string>> statements;  // text, file
+    std::map<std::string, std::string> fontConstants;
+    const std::regex constant(R"re((\w+)\s*=\s*"([^"]+\.fnt)")re");
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = e.path().extension().string();
+        const std::string path = fs::relative(e.path(), sourceRoot()).generic_string();
+        if ((ext != ".cpp" && ext != ".h") || path.find("/test/") != std::string::npos) continue;
+        const std::string code = readFile(e.path());
+        for (std::sregex_iterator m(code.begin(), code.end(), constant), end; m != end; ++m)
+            fontConstants[(*m)[1]] = (*m)[2];
+        std::istringstream in(code);
+        for (std::string statement; std::getline(in, statement, ';');)
+            if (statement.find("TextBMFont") != std::string::npos)
+                statements.emplace_back(statement, path);
+    }
+    const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    auto literals = [&](const std::string& text) {
+        std::vector<std::string> out;
+        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
+            out.push_back((*m)[1]);
+        return out;
+    };
+    const std::regex setOnLabel(
+        R"re(TextBMFont\s*>\s*\([^"]*"(\w+)"\s*\)\s*->\s*setString\s*\(([\s\S]*)$)re");
+    const std::regex create(R"re(TextBMFont::create\s*\(([\s\S]*)$)re");
+    size_t fromCode = 0;
+    for (const auto& [statement, file] : statements) {
+        std::smatch m;
+        if (std::regex_search(statement, m, setOnLabel)) {
+            for (const std::string& font : labelFonts[m[1]])
+                for (const std::string& text : literals(m[2]))
+                    texts[font].insert(text + "\t" + file), ++fromCode;
+        } else if (std::regex_search(statement, m, create)) {
+            std::string font, args = m[1];
+            std::vector<std::string> words;
+            for (const std::string& l : literals(args)) {
+                if (l.ends_with(".fnt"))
+                    font = l;
+                else
+                    words.push_back(l);
+            }
+            for (const auto& [name, path] : fontConstants)
+                if (std::regex_search(args, std::regex("\\b" + name + "\\b"))) font = path;
+            if (font.empty()) continue;
+            for (const std::string& text : words)
+                texts[font].insert(text + "\t" + file), ++fromCode;
+        }
+    }
+    EXPECT_GE(fromCode, 2u) << "the client's label texts were not found";
+
+    for (const auto& [font, uses] : texts) {
+        auto listedChars = fonts.find(font);
+        if (listedChars == fonts.end()) {
+            ADD_FAILURE() << font << " is used but assets.list lists no such font";
+            continue;
+        }
+        std::set<uint32_t> glyphs{' '};  // the generator always adds the blank
+        for (size_t i = 0; i < listedChars->second.size();)
+            glyphs.insert(engine::nextCodepoint(listedChars->second, i));
+        for (const std::string& use : uses) {
+            const std::string text = use.substr(0, use.find('\t'));
+            const std::string where = use.substr(use.find('\t') + 1);
+            // Conversions: %d and its kin print digits, %s prints what no table can know.
+            std::string shown = std::regex_replace(text, std::regex("%[-+ 0#]*[0-9]*[diu]"), "0");
+            shown = std::regex_replace(shown, std::regex("%[-+ 0#]*[0-9]*s"), "");
+            shown = std::regex_replace(shown, std::regex("%%"), "%");
+            for (size_t i = 0; i < shown.size();) {
+                size_t at = i;
+                uint32_t c = engine::nextCodepoint(shown, i);
+                EXPECT_TRUE(glyphs.count(c))
+                    << font << " has no glyph for '" << shown.substr(at, i - at) << "' of \""
+                    << text << "\" (" << where << ")";
+            }
+        }
+    }
 }
 
 // The mod-1000 rule lets the ranks of one piece share an icon; two templates of another
