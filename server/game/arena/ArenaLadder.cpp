@@ -91,6 +91,10 @@ std::optional<RoleRow> ArenaLadder::holder(int64_t rank) {
     return rows.front();
 }
 
+std::vector<RoleRow> ArenaLadder::top(int count) {
+    return storage_.topRoles(serverId_, RoleOrder::Arena, count);
+}
+
 bool ArenaLadder::isGladiator(int64_t roleId) {
     auto st = storage_.database().prepare("SELECT gladiator FROM roles WHERE role_id = ?");
     st.bind(1, roleId);

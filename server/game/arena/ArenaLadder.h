@@ -40,6 +40,8 @@ public:
 
     // The role holding a rank, if any.
     std::optional<RoleRow> holder(int64_t rank);
+    // The best count ranks held, best first, gladiators among them.
+    std::vector<RoleRow> top(int count);
     bool isGladiator(int64_t roleId);
 
 private:

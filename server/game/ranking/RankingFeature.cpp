@@ -1,6 +1,7 @@
 #include "server/game/ranking/RankingFeature.h"
 
 #include "server/game/StoredJson.h"
+#include "server/game/arena/ArenaLadder.h"
 #include "server/net/ArgReader.h"
 #include "server/net/ErrorCode.h"
 
@@ -26,15 +27,20 @@ void RankingFeature::getRankingList(const ConnectionPtr& connection, const Reque
         reply(connection, answer.error(eREC_InvalidParameter));
         return;
     }
-    RoleOrder order = *kind == 1   ? RoleOrder::Level
-                      : *kind == 2 ? RoleOrder::Power
-                                   : RoleOrder::Arena;
+    // The level and power boards list players only; the arena board is the ladder's top,
+    // the computer's gladiators included. Ties go by role id, so a board keeps its order.
+    const bool arena = *kind == 3;
+    const std::vector<RoleRow> top =
+        arena
+            ? ArenaLadder(ctx_.storage, ctx_.info.serverId).top(kRankingRows)
+            : ctx_.storage.topRoles(ctx_.info.serverId,
+                                    *kind == 1 ? RoleOrder::Level : RoleOrder::Power, kRankingRows);
     json rows = json::array();
     int position = 0;
-    for (const auto& role : ctx_.storage.topRoles(ctx_.info.serverId, order, kRankingRows)) {
+    for (const auto& role : top) {
         json record = StoredJson::object(role.record);
         ++position;
-        rows.push_back({{"ranking", order == RoleOrder::Arena ? role.arenaRank : position},
+        rows.push_back({{"ranking", arena ? role.arenaRank : position},
                         {"roleId", role.roleId},
                         {"name", role.name},
                         {"level", role.level},

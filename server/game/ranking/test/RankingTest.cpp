@@ -43,3 +43,27 @@ TEST(Ranking, Boards) {
     EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", {{"kind", 4}})), "2009");
     EXPECT_EQ(TestClient::errorCode(games[0]->call("getRankingList", json::object())), "2009");
 }
+
+TEST(Ranking, TiesKeepTheOrderOfTheRoleIds) {
+    TestService ts;
+    const char* names[] = {"丁", "戊", "己", "庚"};
+    std::vector<std::unique_ptr<TestClient>> games(4);
+    for (int i = 0; i < 4; ++i) {
+        ts.enterGame(games[i], std::string("tied") + char('a' + i));
+        auto created =
+            games[i]->call("setCharactor", {{"name", names[i]}, {"job", "01"}, {"sex", "M"}});
+        ASSERT_EQ(TestClient::eventNames(created), Events{"Start_Main"});
+    }
+    for (int kind : {1, 2}) {
+        std::vector<json> answers;
+        for (int again = 0; again < 2; ++again)
+            answers.push_back(TestClient::change(
+                games[again + 1]->call("getRankingList", {{"kind", kind}}), "gladiators"));
+        ASSERT_EQ(answers[0].size(), 4u) << kind;
+        EXPECT_EQ(answers[0], answers[1]) << kind;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(answers[0][i].at("name"), names[i]) << kind;
+            if (i > 0) EXPECT_LT(answers[0][i - 1].at("roleId"), answers[0][i].at("roleId"));
+        }
+    }
+}
