@@ -40,6 +40,7 @@
 #include "src/game/newcomerGift/NewcomerGiftTable.h"
 #include "src/game/newcomerGift/NewcomerGiftTips.h"
 #include "src/game/package/PackageEquipLayer.h"
+#include "src/game/ranking/LevelRankingLayer.h"
 #include "src/game/role/RoleLayer.h"
 #include "src/game/setting/SettingLayer.h"
 #include "src/game/shop/ShopDataHandler.h"
@@ -186,7 +187,7 @@ void MainScene::bindButtons() {
         {"Gift_Button", nullptr},
         {"CheckIn_Button", &MainScene::onCheckIn},
         {"Chat_Button", &MainScene::onChat},
-        {"Ranking_Button", nullptr},
+        {"Ranking_Button", &MainScene::onRanking},
     };
     for (const Entry& entry : kButtons) {
         auto* button = seek<engine::ui::Button>(entry.name);
@@ -496,6 +497,10 @@ void MainScene::onChat() {
 
 void MainScene::onSetting() {
     addChild(SettingLayer::create());
+}
+
+void MainScene::onRanking() {
+    addChild(ranking::LevelRankingLayer::create().get());
 }
 
 void MainScene::onCheckIn() {

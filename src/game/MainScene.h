@@ -120,6 +120,7 @@ private:
     void onGuild();
     void onChat();
     void onSetting();
+    void onRanking();
     void onCheckIn();
     void onCharge();
     void onFirstCharge();

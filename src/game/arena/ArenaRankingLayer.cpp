@@ -1,19 +1,14 @@
 #include "src/game/arena/ArenaRankingLayer.h"
 
-#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
-#include "engine/ui/WidgetLookup.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "src/DispatchEvent.h"
-#include "src/Formatted.h"
-#include "src/ImageName.h"
 #include "src/game/arena/ArenaFigure.h"
 #include "src/game/arena/ArenaLayer.h"
+#include "src/game/ranking/RankingRow.h"
 #include "src/moraDefine.h"
 
 namespace mora {
@@ -52,26 +47,8 @@ void ArenaRankingLayer::showSelfSprite() {
 }
 
 engine::RefPtr<engine::Node> ArenaRankingLayer::createRow(int i) {
-    // Rows are read from the store as they are built.
-    const GladiatorData* entry = GlobalData::getInstance()->getGladiatorData(i);
-    if (!entry) return nullptr;
-    auto node = ui::LayoutReader::load(kNodeLayout);
-    if (auto head = getHeadImageName(entry->getOccupation(), entry->getSex()))
-        ui::seek<engine::Sprite>(node.get(), "Head_Sprite")->setSpriteFrame(*head);
-    if (auto badge = getEquipTitleName(entry->getOccupation()))
-        ui::seek<engine::Sprite>(node.get(), "Job_Title")->setSpriteFrame(*badge);
-    ui::seek<ui::Text>(node.get(), "Name_Label")->setString(entry->getName());
-    ui::seek<ui::Text>(node.get(), "Power_Label")->setString(formatted("%d", entry->getPower()));
-    ui::seek<ui::Text>(node.get(), "Level_Label")->setString(formatted("%d", entry->getLevel()));
-    ui::seek<ui::TextAtlas>(node.get(), "Number_Label")
-        ->setString(formatted("%d", entry->getRanking()));
-    // The badge goes by the place in the list, whatever rank the entry holds.
-    if (i < 3) {
-        auto* badge = ui::seek<engine::Sprite>(node.get(), "Ranking_Sprite");
-        badge->setSpriteFrame(formatted("main_ranking_No%d.png", i + 1));
-        badge->setVisible(true);
-    }
-    return node;
+    return ranking::RankingRow::create(
+        {kNodeLayout, ranking::RankingRow::Value::Power, ranking::RankingRow::Number::Ranking}, i);
 }
 
 void ArenaRankingLayer::showRankingList() {
