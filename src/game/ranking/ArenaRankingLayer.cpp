@@ -20,9 +20,7 @@ const RankingBoard::Table kTable = {
 ArenaRankingLayer::ArenaRankingLayer() : RankingBoard(kTable) {}
 
 engine::RefPtr<ArenaRankingLayer> ArenaRankingLayer::create() {
-    engine::RefPtr<ArenaRankingLayer> board(new ArenaRankingLayer());
-    board->createLayerMenu();
-    return board;
+    return opened(new ArenaRankingLayer());
 }
 
 }  // namespace mora::ranking

@@ -20,9 +20,7 @@ const RankingBoard::Table kTable = {
 LevelRankingLayer::LevelRankingLayer() : RankingBoard(kTable) {}
 
 engine::RefPtr<LevelRankingLayer> LevelRankingLayer::create() {
-    engine::RefPtr<LevelRankingLayer> board(new LevelRankingLayer());
-    board->createLayerMenu();
-    return board;
+    return opened(new LevelRankingLayer());
 }
 
 }  // namespace mora::ranking

@@ -20,9 +20,7 @@ const RankingBoard::Table kTable = {
 PowerRankingLayer::PowerRankingLayer() : RankingBoard(kTable) {}
 
 engine::RefPtr<PowerRankingLayer> PowerRankingLayer::create() {
-    engine::RefPtr<PowerRankingLayer> board(new PowerRankingLayer());
-    board->createLayerMenu();
-    return board;
+    return opened(new PowerRankingLayer());
 }
 
 }  // namespace mora::ranking

@@ -57,6 +57,13 @@ public:
 
 protected:
     explicit RankingBoard(const Table& table) : table_(table) {}
+    // A new board's opening, for the create() of each board class.
+    template <class T>
+    static engine::RefPtr<T> opened(T* board) {
+        engine::RefPtr<T> held(board);
+        held->createLayerMenu();
+        return held;
+    }
 
 private:
     const Table& table_;

@@ -63,7 +63,9 @@ TEST(Ranking, TiesKeepTheOrderOfTheRoleIds) {
         EXPECT_EQ(answers[0], answers[1]) << kind;
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(answers[0][i].at("name"), names[i]) << kind;
-            if (i > 0) EXPECT_LT(answers[0][i - 1].at("roleId"), answers[0][i].at("roleId"));
+            if (i > 0) {
+                EXPECT_LT(answers[0][i - 1].at("roleId"), answers[0][i].at("roleId"));
+            }
         }
     }
 }
