@@ -287,6 +287,10 @@ void TranscodingSend::sendChatMsg(const std::string& text) {
 void TranscodingSend::openMail() {
     send("openMail", Json::object());
 }
+
+void TranscodingSend::getMail(int mailId) {
+    send("getMail", {{"mailId", mailId}});
+}
 void TranscodingSend::openLuckAward() {
     send("openLuckAward", Json::object());
 }

@@ -130,6 +130,8 @@ public:
     // A world message, the player's text as typed.
     void sendChatMsg(const std::string& text);
     void openMail();
+    // Takes a mail's contents (not the store's getMail, which reads the list by place).
+    void getMail(int mailId);
     void openLuckAward();
     void getStartActivityState();
     void getOpenActData();

@@ -40,6 +40,7 @@
 #include "native/family/FamilyShopShowItem.h"
 #include "native/family/RoleGuardInfo.h"
 #include "native/login/GameServerData.h"
+#include "native/mail/MailItem.h"
 #include "native/role/RoleData.h"
 #include "native/shop/HadBuyItem.h"
 #include "native/shop/MallItem.h"
@@ -117,9 +118,11 @@ public:
     EquipItem* getWearEquip(int slot) const { return slotAt(wearEquip_, slot); }
     EquipItem* getWearEquipForId(int serverId) const;
     EquipItem* getOtherWearEquip(int slot) const { return slotAt(otherWearEquip_, slot); }
-    // The piece attached to the mail at that 0-based place of the mail list; the mail's
-    // change readers fill the list (none yet, so nullptr).
-    EquipItem* getEquipInMailByTag(int position) const { return at(mailEquip_, position); }
+    // The piece of the mail at that 0-based place of the mail list; nullptr past the list.
+    EquipItem* getEquipInMailByTag(int position) const {
+        const MailItem* mail = getMail(position);
+        return mail ? mail->getEquip() : nullptr;
+    }
     // Local: shows the bag item on the slot at once (a worn item there goes to the bag).
     void wearEquipForId(int slot, int serverId);
     // Local: moves the worn item of the slot into the bag.
@@ -282,6 +285,14 @@ public:
     int getChatSystemListSize() const { return static_cast<int>(chatSystem_.size()); }
     ChatItem* getChatSystemListItem(int index) const { return at(chatSystem_, index); }
     ChatItem* getLastChatItem() const { return lastChat_.get(); }
+
+    // --- Mail ---
+    int getMailListSize() const { return static_cast<int>(mails_.size()); }
+    // The store's mail at a 0-based place; nullptr past the list. The take request of the
+    // same name is TranscodingSend::getMail.
+    MailItem* getMail(int index) const { return at(mails_, index); }
+    // The mail whose take was answered last; 0 before any.
+    int getGetRewardMailId() const { return rewardMailId_; }
 
     // --- Mall ---
     int getMallItemCount() const { return static_cast<int>(config_.mall().size()); }
@@ -465,7 +476,6 @@ private:
     std::vector<int> filteredEquip_;  // bag indexes
     // Records the last equipment change let go, for the next change of the same answer.
     std::vector<engine::RefPtr<EquipItem>> leftEquip_;
-    std::vector<engine::RefPtr<EquipItem>> mailEquip_;
 
     friend class ToolsChanges;
     std::vector<engine::RefPtr<ToolsItem>> tools_;
@@ -499,6 +509,10 @@ private:
     std::vector<engine::RefPtr<ChatItem>> chatWhole_;
     std::vector<engine::RefPtr<ChatItem>> chatSystem_;
     engine::RefPtr<ChatItem> lastChat_;
+
+    friend class MailChanges;
+    std::vector<engine::RefPtr<MailItem>> mails_;
+    int rewardMailId_ = 0;
 
     friend class ShopChanges;
     std::vector<engine::RefPtr<HadBuyItem>> hadBuy_;

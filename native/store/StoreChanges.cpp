@@ -8,6 +8,7 @@
 #include "native/equip/EquipChanges.h"
 #include "native/family/FamilyChanges.h"
 #include "native/login/LoginChanges.h"
+#include "native/mail/MailChanges.h"
 #include "native/role/RoleChanges.h"
 #include "native/shop/ShopChanges.h"
 #include "native/skill/SkillChanges.h"
@@ -34,6 +35,7 @@ const ChangeReaderTable& readers() {
         BattleChanges::addReaders(t);
         ArenaChanges::addReaders(t);
         ChatChanges::addReaders(t);
+        MailChanges::addReaders(t);
         ShopChanges::addReaders(t);
         FamilyChanges::addReaders(t);
         TripodChanges::addReaders(t);
