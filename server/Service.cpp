@@ -19,6 +19,7 @@
 #include "server/game/fight/BattleTables.h"
 #include "server/game/giftcode/GiftAward.h"
 #include "server/game/giftcode/GiftCodeStore.h"
+#include "server/game/mail/MailFeature.h"
 #include "server/game/role/NameGenerator.h"
 #include "server/login/LoginServer.h"
 #include "server/login/SessionRegistry.h"
@@ -179,6 +180,28 @@ int Service::deliverFamilyCard(int64_t roleId, int level) {
     return done.get_future().get();
 }
 
+int Service::deliverPkWin(int64_t winnerId, const nlohmann::json& piece,
+                          const std::string& loserName, int city) {
+    if (!impl_->logic || !impl_->logicWork) return -1;
+    std::promise<int> done;
+    asio::post(*impl_->logic, [&] {
+        int result = -1;
+        try {
+            if (auto role = impl_->storage->findRoleById(winnerId))
+                for (const auto& server : impl_->gameServers)
+                    if (server->info().serverId == role->serverId)
+                        if (auto* mail = server->feature<MailFeature>()) {
+                            mail->pkWin(winnerId, piece, loserName, city);
+                            result = 0;
+                        }
+        } catch (const DatabaseError& e) {
+            ServerLog::warn(std::string("a PK win was not delivered: ") + e.what());
+        }
+        done.set_value(result);
+    });
+    return done.get_future().get();
+}
+
 int Service::confirmPayment(const std::string& orderId) {
     if (impl_->options.testPayment == TestPayment::Off) return 403;
     if (!OrderStore::wellFormedId(orderId)) return 400;
@@ -250,6 +273,31 @@ bool Service::addGiftCode(const Options& options, const std::string& code, const
         return false;
     }
     return true;
+}
+
+std::optional<int64_t> Service::sendMail(const Options& options, const std::string& title,
+                                         const std::string& attachments, std::string& error) {
+    auto award = MailFeature::awardOf(attachments);
+    if (!award) {
+        error = "the attachments give nothing (type|id:count, joined by commas)";
+        return std::nullopt;
+    }
+    auto catalogue = GiftAward::Catalogue::load(options.configDir, error);
+    if (!catalogue) return std::nullopt;
+    if (auto refusal = catalogue->refusal(*award)) {
+        error = "the attachments cannot be given: " + *refusal;
+        return std::nullopt;
+    }
+    const Clock clock = options.clock ? options.clock : systemClock;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        Storage storage(options.dataDir / kStoreFile);
+        return MailFeature::sendToAll(storage, title, attachments, clock());
+    } catch (const DatabaseError& e) {
+        error = std::string("cannot open the store: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 bool Service::Impl::start() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ public:
     static bool addGiftCode(const Options& options, const std::string& code,
                             const std::string& award, std::optional<int64_t> uses,
                             std::string& error);
+    // Writes a system award mail with those attachments ("1|1:100,3|1021:2": 1 gems, 2 gold,
+    // 3 tools, 4 equipment templates), checked against the tables in options.configDir, to
+    // every role of the data directory. The number of mails, or empty with the reason.
+    static std::optional<int64_t> sendMail(const Options& options, const std::string& title,
+                                           const std::string& attachments, std::string& error);
 
     explicit Service(Options options);
     ~Service();
@@ -89,6 +95,10 @@ public:
     // that call's refusal; -1 while the service does not run or no game server of it holds
     // the role.
     int deliverFamilyCard(int64_t roleId, int level);
+    // What the PK map does once a win took a piece: MailFeature::pkWin on the game thread of
+    // the winner's server. 0, or -1 while the service does not run or holds no such role.
+    int deliverPkWin(int64_t winnerId, const nlohmann::json& piece, const std::string& loserName,
+                     int city);
 
     // Confirms the test payment of a recharge order, as POST /pay/confirm does, on the game
     // thread. The HTTP status: 200 credited now, 400 a malformed id, 404 no such order, 409

@@ -57,6 +57,10 @@ void usage(const char* program) {
         "                      matched exactly, AWARD an award string such as 4#1|288\n"
         "                      (1 tools, 2 equipment, 4 gems 1 / gold 2, 5 souls)\n"
         "  --uses N            ... for at most N roles (default: every role once)\n"
+        "  --send-mail TITLE ATTACHMENTS\n"
+        "                      mail every role of the data directory a system award and\n"
+        "                      stop: ATTACHMENTS such as 1|1:100,3|1021:2 (1 gems, 2 gold,\n"
+        "                      3 tools, 4 equipment)\n"
         "  --help              this text\n"
         "\n"
         "What an operator puts into the data directory:\n"
@@ -81,7 +85,7 @@ bool takesValue(std::string_view arg) {
                                "--per-address",      "--http-deadline", "--http-keep-alive",
                                "--http-per-address", "--http-threads",  "--hash-threads",
                                "--ticket-life",      "--add-gift-code", "--uses",
-                               "--test-payment"})
+                               "--send-mail",        "--test-payment"})
         if (arg == option) return true;
     return false;
 }
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
     std::string publishPackage, forVersion = "1.0.04", offerVersion;
     std::optional<std::string> giftCode;
     std::string giftAward;
+    std::optional<std::string> mailTitle;
+    std::string mailAttachments;
     std::optional<int64_t> giftUses;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -209,6 +215,13 @@ int main(int argc, char** argv) {
             }
             giftCode = value;
             giftAward = argv[++i];
+        } else if (arg == "--send-mail") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "--send-mail needs a title and attachments (see --help)\n");
+                return 2;
+            }
+            mailTitle = value;
+            mailAttachments = argv[++i];
         } else if (arg == "--test-payment" && testPayment(value, options.testPayment)) {
             // taken
         } else if (arg == "--uses" && parseCount(value, count)) {
@@ -233,6 +246,16 @@ int main(int argc, char** argv) {
     if (giftUses && !giftCode) {
         std::fprintf(stderr, "--uses goes with --add-gift-code (see --help)\n");
         return 2;
+    }
+    if (mailTitle) {
+        std::string error;
+        auto sent = mserver::Service::sendMail(options, *mailTitle, mailAttachments, error);
+        if (!sent) {
+            std::fprintf(stderr, "no mail sent: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("mail sent to %lld roles\n", static_cast<long long>(*sent));
+        return 0;
     }
     if (giftCode) {
         std::string error;

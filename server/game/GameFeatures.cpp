@@ -15,6 +15,7 @@
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/lottery/LotteryFeature.h"
+#include "server/game/mail/MailFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
 #include "server/game/package/PackageFeature.h"
 #include "server/game/ranking/RankingFeature.h"
@@ -62,6 +63,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<VipFeature>(context);
     add<ArenaFeature>(context);
     add<PlayerViewFeature>(context);
+    add<MailFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

@@ -189,6 +189,15 @@ constexpr int eREC_OpeningNoPlace = 3203;
 constexpr int eREC_OpeningBadChoice = 3204;
 constexpr int eREC_OpeningRankNotOver = 3205;
 constexpr int eREC_OpeningNotHolder = 3206;
+// Mail: no mail of the role by that id that the request applies to (another role's, taken,
+// the winner's of a revenged fight, a revenge of a mail other than an unrevenged loss); a
+// winner's take before its day has passed; a revenge after its day; a revenge past the
+// mail's fights; a take whose piece or pieces do not fit the bag.
+constexpr int eREC_MailNotFound = 3100;
+constexpr int eREC_MailTooEarly = 3101;
+constexpr int eREC_MailRevengeOver = 3102;
+constexpr int eREC_MailRevengeUsedUp = 3103;
+constexpr int eREC_MailBagFull = 3104;
 // The lottery wheel: its tables are unusable; no free draw is left and the role holds fewer
 // gems than a paid draw costs.
 constexpr int eREC_LotteryClosed = 3210;

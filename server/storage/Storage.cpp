@@ -189,6 +189,33 @@ CREATE INDEX charge_orders_by_role ON charge_orders(role_id);
     R"sql(
 ALTER TABLE roles ADD COLUMN gladiator INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // Mails per role: kind, state, the other player of a fight mail (as it stood when the
+    // mail was written), the attachment text of an award, the piece of a fight as JSON, and
+    // for a revenge pair the other side's mail. mail_days holds the last server day whose
+    // arena awards went out.
+    R"sql(
+CREATE TABLE mails(
+  mail_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  role_id INTEGER NOT NULL REFERENCES roles(role_id),
+  kind INTEGER NOT NULL,
+  state INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  side INTEGER NOT NULL DEFAULT 0,
+  revenges INTEGER NOT NULL DEFAULT 0,
+  pair_id INTEGER,
+  sender_id INTEGER NOT NULL DEFAULT 0,
+  sender_name TEXT NOT NULL DEFAULT '',
+  sender_occupation INTEGER NOT NULL DEFAULT 0,
+  sender_sex INTEGER NOT NULL DEFAULT 0,
+  sender_power INTEGER NOT NULL DEFAULT 0,
+  title TEXT NOT NULL DEFAULT '',
+  attachments TEXT,
+  piece TEXT);
+CREATE INDEX mails_by_role ON mails(role_id, state);
+CREATE TABLE mail_days(
+  server_id INTEGER PRIMARY KEY REFERENCES game_servers(server_id),
+  arena_day INTEGER NOT NULL);
+)sql",
 };
 
 #define MORA_ROLE_COLUMNS                                                                     \

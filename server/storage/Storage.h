@@ -41,7 +41,7 @@ enum class RoleOrder { Level, Power, Arena };
 // and upgraded here, step by step, recorded in schema_version.
 class Storage {
 public:
-    static constexpr int kSchemaVersion = 12;
+    static constexpr int kSchemaVersion = 13;
 
     explicit Storage(const std::filesystem::path& file);
 

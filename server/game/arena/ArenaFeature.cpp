@@ -12,6 +12,7 @@
 #include "server/game/fight/BattleTables.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/fight/FighterBuilder.h"
+#include "server/game/mail/MailFeature.h"
 #include "server/game/role/RoleFactory.h"
 #include "server/game/role/RoleProgress.h"
 #include "server/game/role/ToolsBag.h"
@@ -62,6 +63,7 @@ void ArenaFeature::registerRequests(RequestRouter& router) {
 
 void ArenaFeature::connect(GameFeatures& features) {
     if (auto* fight = features.find<FightFeature>()) fights_ = &fight->fights();
+    mail_ = features.find<MailFeature>();
 }
 
 void ArenaFeature::roleEntered(RoleRow& role, bool /*away*/) {
@@ -217,8 +219,11 @@ void ArenaFeature::setArenaBattle(const ConnectionPtr& connection, const Request
         RoleProgress::addCount(record, "challengeNumber", -1);
         return 0;
     };
-    fight.won = [this, rank, opponentId, stones, &beaten](json& record, json& state, FightRandom&,
-                                                          Drops::Loot& loot) {
+    const bool takesPieces = mail_ && !ladder_.isGladiator(opponentId);
+    fight.won = [this, rank, opponentId, stones, takesPieces, winnerId = connection->roleId,
+                 &beaten](json& record, json& state, FightRandom& random, Drops::Loot& loot) {
+        // A piece of the loser's may go into a revenge pair of mails.
+        if (takesPieces) mail_->arenaWin(winnerId, record, opponentId, random);
         if (stones > 0) {
             ToolsBag::add(state, kStrengthenStone, stones);
             loot.tools[kStrengthenStone] += stones;
@@ -238,6 +243,7 @@ void ArenaFeature::setArenaBattle(const ConnectionPtr& connection, const Request
         beaten = std::move(loser);
     };
     reply(connection, fights_->foeFight(connection->roleId, request, fight));
+    if (mail_) mail_->tellPending();
     if (!beaten) return;
     if (auto online = ctx_.sessions.connectionOf(beaten->userId, beaten->roleId)) {
         Answer push(0);

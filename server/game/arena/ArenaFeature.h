@@ -13,6 +13,7 @@
 namespace mserver {
 
 class FightService;
+class MailFeature;
 
 // The arena of a game server.
 // - getArenaList offers up to five roles ranked just above the own rank (the top of the
@@ -37,6 +38,10 @@ public:
     void roleEntered(RoleRow& role, bool away) override;
     void sessionLeft(const Connection& connection) override;
 
+    // The reward bands; empty when the table is unusable.
+    const std::optional<mshared::ArenaBands>& bands() const { return bands_; }
+    bool isGladiator(int64_t roleId) { return ladder_.isGladiator(roleId); }
+
 private:
     void getArenaList(const ConnectionPtr& connection, const Request& request);
     void setArenaBattle(const ConnectionPtr& connection, const Request& request);
@@ -53,6 +58,7 @@ private:
     std::optional<mshared::ArenaBands> bands_;
     ArenaLadder ladder_;
     FightService* fights_ = nullptr;
+    MailFeature* mail_ = nullptr;
     std::mt19937_64 random_;
     std::map<int64_t, std::vector<int64_t>> offered_;  // by role id: the session's opponents
 };
