@@ -37,6 +37,8 @@
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
 #include "src/game/firstcharge/FirstChargeLayer.h"
+#include "src/game/mail/MailDataHandler.h"
+#include "src/game/mail/MailLayer.h"
 #include "src/game/newcomerGift/NewcomerGiftTable.h"
 #include "src/game/newcomerGift/NewcomerGiftTips.h"
 #include "src/game/package/PackageEquipLayer.h"
@@ -173,7 +175,7 @@ void MainScene::bindButtons() {
         {"Skill_Button", &MainScene::onSkill},
         {"Shop_Button", &MainScene::onShop},
         {"Setting_Button", &MainScene::onSetting},
-        {"Mail_Button", nullptr},
+        {"Mail_Button", &MainScene::onMail},
         {"Tripod_Button", &MainScene::onTripod},
         {"Arena_Button", &MainScene::onArena},
         {"Firstcharge_Button", &MainScene::onFirstCharge},
@@ -476,6 +478,11 @@ void MainScene::onTripod() {
 void MainScene::onArena() {
     if (!passesGate(openKey::Arena)) return;
     addChild(ArenaLayer::create().get());
+}
+
+void MainScene::onMail() {
+    if (MailDataHandler* mail = mailHandler.get()) mail->requestOpenMail();
+    addChild(MailLayer::create().get());
 }
 
 void MainScene::onSoul() {

@@ -116,6 +116,7 @@ private:
     void onSkill();
     void onTripod();
     void onArena();
+    void onMail();
     void onSoul();
     void onGuild();
     void onChat();

@@ -128,6 +128,13 @@ inline constexpr int eREC_MeltingNotAllowed = 3083;
 inline constexpr int eREC_RefineTierClosed = 3084;
 inline constexpr int eREC_SwallowBadTarget = 3085;
 inline constexpr int eREC_SwallowBadFeed = 3086;
+// Mail: not a mail of the role that the request applies to; a winner's take before its day;
+// a revenge after its day; past its fights; a take that does not fit the bag.
+inline constexpr int eREC_MailNotFound = 3100;
+inline constexpr int eREC_MailTooEarly = 3101;
+inline constexpr int eREC_MailRevengeOver = 3102;
+inline constexpr int eREC_MailRevengeUsedUp = 3103;
+inline constexpr int eREC_MailBagFull = 3104;
 // Gift codes: no such code; every use of it taken; this role used it already.
 inline constexpr int eREC_GiftCodeUnknown = 3105;
 inline constexpr int eREC_GiftCodeUsedUp = 3106;

@@ -21,6 +21,7 @@
 #include "src/game/battle/QuickBattleLayer.h"
 #include "src/game/boss/BossDataHandler.h"
 #include "src/game/effect/Effect.h"
+#include "src/game/mail/MailDataHandler.h"
 #include "src/game/map/MapLayer.h"
 #include "src/game/package/PackageEquipLayer.h"
 #include "src/game/skill/SkillLayer.h"
@@ -273,7 +274,7 @@ void BattleLayer::sendNextRequest() {
     } else if (revengeFight_) {
         isFamilyBoss_ = false;
         revengeFight_ = false;
-        engine::log("BattleLayer: revenge fight dropped, the mail handler does not send it here");
+        if (MailDataHandler* mail = mailHandler.get()) mail->requestRevengeFight();
     } else if (familyBossBattle_ > 0) {
         isFamilyBoss_ = true;
         send->startFamilyBoss(familyBossBattle_);

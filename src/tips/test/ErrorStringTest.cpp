@@ -31,6 +31,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_MeltingEmpty; code <= eREC_SwallowBadFeed; ++code) named.insert(code);
     for (int code = eREC_EquipmentWrongClass; code <= eREC_NothingToWash; ++code)
         named.insert(code);
+    for (int code = eREC_MailNotFound; code <= eREC_MailBagFull; ++code) named.insert(code);
     for (int code = eREC_GiftCodeUnknown; code <= eREC_GiftCodeReused; ++code) named.insert(code);
     for (int code = eREC_FamilyAlreadyJoined; code <= eREC_FamilyNoticeInvalid; ++code)
         named.insert(code);
@@ -44,7 +45,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
     for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 146u);
+    EXPECT_EQ(named.size(), 151u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
