@@ -45,8 +45,8 @@ std::vector<std::string> messages(const json& answer, const std::string& name) {
 class MailFeatureTest : public ::testing::Test {
 protected:
     MailFeatureTest() {
-        a = ts.newRole(aGame, "甲");
-        b = ts.newRole(bGame, "乙");
+        a = ts.newRole(aGame, "甲方");
+        b = ts.newRole(bGame, "乙方");
     }
     // Mails as play would leave them, then both players enter again.
     std::vector<int64_t> seed(const std::vector<Mail>& mails) {
@@ -64,8 +64,8 @@ protected:
         enterBoth();
     }
     void enterBoth() {
-        ts.enterGame(aGame, "甲");
-        ts.enterGame(bGame, "乙");
+        ts.enterGame(aGame, "甲方");
+        ts.enterGame(bGame, "乙方");
     }
     static Mail mail(int64_t roleId, int kind, int64_t createdAt) {
         Mail m;
@@ -102,7 +102,7 @@ TEST_F(MailFeatureTest, AnAwardMailIsTakenOnceWithItsGemsGoldPiecesAndTools) {
     award.title = "补偿";
     award.attachments = "1|1:100,2|2:500,3|1021:2,4|2011:1";
     const int64_t id = seed({award}).at(0);
-    const json before = TestClient::change(ts.enterGame(aGame, "甲"), "role");
+    const json before = TestClient::change(ts.enterGame(aGame, "甲方"), "role");
 
     const json listed = list(*aGame);
     ASSERT_EQ(listed.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(MailFeatureTest, RefusedTakesAndRevengesChangeNothing) {
         state["equipBag"] = json::array({piece(kSword, 901)});
     });
 
-    const json role = TestClient::change(ts.enterGame(aGame, "甲"), "role");
+    const json role = TestClient::change(ts.enterGame(aGame, "甲方"), "role");
     const json mails = list(*aGame);
     struct Case {
         const char* what;
@@ -202,12 +202,12 @@ TEST_F(MailFeatureTest, RefusedTakesAndRevengesChangeNothing) {
         EXPECT_TRUE(TestClient::change(answer, "rewardMailId").is_null()) << c.what;
     }
     EXPECT_EQ(list(*aGame), mails);
-    EXPECT_EQ(TestClient::change(ts.enterGame(aGame, "甲"), "role"), role);
+    EXPECT_EQ(TestClient::change(ts.enterGame(aGame, "甲方"), "role"), role);
 }
 
 class MailArenaTest : public MailFeatureTest {
 protected:
-    // 乙 beats 甲 in the arena; 甲 wears an unlocked helmet and a locked sword.
+    // 乙方 beats 甲方 in the arena; 甲方 wears an unlocked helmet and a locked sword.
     void arenaLoss() {
         ts.editRole(a, [](json&, json& state) {
             json sword = piece(kSword, 5002, 1);
@@ -216,7 +216,7 @@ protected:
         });
         edit(b, [](json& record, json& state) { TestService::makeStrong(record, state); });
         const int64_t rank =
-            TestClient::change(ts.enterGame(aGame, "甲"), "role").at("arenaRanking");
+            TestClient::change(ts.enterGame(aGame, "甲方"), "role").at("arenaRanking");
         won = bGame->call("setArenaBattle", {{"ranking", rank}});
         ASSERT_EQ(TestClient::errorCode(won), "") << won;
     }
@@ -248,12 +248,12 @@ TEST_F(MailArenaTest, AWinTakesAnUnlockedWornPieceIntoARevengePair) {
     EXPECT_EQ(lost[0].at("mailType"), 4);
     EXPECT_EQ(lost[0].at("revengeType"), 2);
     EXPECT_EQ(lost[0].at("sendId"), b);
-    EXPECT_EQ(lost[0].at("sendName"), "乙");
+    EXPECT_EQ(lost[0].at("sendName"), "乙方");
     EXPECT_EQ(lost[0].at("equip").at("serverId"), 5001);
     const json gained = list(*bGame);
     ASSERT_EQ(gained.size(), 1u);
     EXPECT_EQ(gained[0].at("revengeType"), 1);
-    EXPECT_EQ(gained[0].at("sendName"), "甲");
+    EXPECT_EQ(gained[0].at("sendName"), "甲方");
     const int64_t winnerMail = gained[0].at("mailId");
 
     EXPECT_EQ(TestClient::errorCode(take(*bGame, winnerMail)), "3101");
