@@ -75,8 +75,23 @@ TEST_F(E2EMail, ARevengeWonTakesThePieceBackAndAnAwardIsTaken) {
     ASSERT_TRUE(started);
     ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("mailwinner", "乙乙"));
     const int64_t winner = mora::GlobalData::getInstance()->getRoleData()->getRoleId();
-    ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter("mailloser", "甲甲"));
-    const int64_t loser = mora::GlobalData::getInstance()->getRoleData()->getRoleId();
+    // A second character: the events of the first one were heard already.
+    const size_t registered = times("Register_Success"), created = times("Create_Role"),
+                 started = times("Start_Main");
+    mora::TranscodingSend* send = mora::TranscodingSend::getInstance();
+    send->connectServer("127.0.0.1:" + std::to_string(service->loginPort()));
+    send->registerAccount("mailloser", "secret1");
+    ASSERT_TRUE(waitFor([&] { return times("Register_Success") > registered; })) << errorList();
+    send->login("mailloser", "secret1");
+    ASSERT_TRUE(waitFor([&] { return times("Area_Success") > 1; })) << errorList();
+    mora::GlobalData* data = mora::GlobalData::getInstance();
+    send->reconnectServer(data->getGameServerData(0)->getAddr());
+    send->enter(data->getGameServerData(0)->getServerId(), data->getUserId());
+    ASSERT_TRUE(waitFor([&] { return times("Create_Role") > created; })) << errorList();
+    send->setCharactor("甲甲", "01", "M");
+    ASSERT_TRUE(waitFor([&] { return times("Start_Main") > started; })) << errorList();
+    const int64_t loser = data->getRoleData()->getRoleId();
+    ASSERT_NE(loser, winner);
 
     int64_t winnerMail = 0;
     ASSERT_NO_FATAL_FAILURE(
@@ -117,10 +132,11 @@ TEST_F(E2EMail, ARevengeWonTakesThePieceBackAndAnAwardIsTaken) {
 
     ASSERT_NO_FATAL_FAILURE(playAs("mailloser"));
     ASSERT_NO_FATAL_FAILURE(startFighting());
+    errors.clear();  // the restarts' lost links
     mora::GlobalData* store = mora::GlobalData::getInstance();
     mora::MailLayer* box = openMailbox();
     ASSERT_TRUE(box);
-    ASSERT_EQ(rows(box).size(), 2u);
+    ASSERT_EQ(rows(box).size(), 2u) << errorList();
     engine::Node* lossRow = rowWith(box, "RevengeNumber_Label");
     ASSERT_TRUE(lossRow);
     EXPECT_EQ(textOf(lossRow, "RevengeNumber_Label"), "可复仇次数:3");

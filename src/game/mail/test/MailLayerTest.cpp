@@ -279,7 +279,11 @@ TEST_F(MailLayerTest, PiecesAndAttachmentsShowTheirIconsFramesAndCards) {
     app.pressAt(engine::test::TestApp::centreOf(cells->getItems()[1].get()));
     app.release();
     app.step();
-    EXPECT_TRUE(engine::test::childOf<ToolsTipsLayer>(box));
+    auto* toolsCard = engine::test::childOf<ToolsTipsLayer>(box);
+    ASSERT_TRUE(toolsCard);
+    // The card covers the mailbox until it goes.
+    toolsCard->removeFromParent();
+    app.step();
 
     // Template 1216 shows the icon of 216; the card of row 2 reads the store's mail 1.
     EXPECT_EQ(frameOf(rows()[1], "Equip_Sprite"), "216.png");
