@@ -32,13 +32,14 @@ TEST(ChangeReaderTableTest, EveryKindOfTheWireHasAReader) {
           "tools",          "toolsMerge",    "soulBag",    "wearSoul",    "skillList",
           "upgradedSkill",  "settingSkills", "battle",     "offline",     "lastLoginMapId",
           "colorSettings",  "gladiators",    "chat",       "vipBought",   "hadBuy",
-          "upgradeSoul",    "levelUpSoul",   "buySoulIds", "message"}) {
+          "upgradeSoul",    "levelUpSoul",   "buySoulIds", "message",     "mailList",
+          "rewardMailId"}) {
         StoreChanges::Change change;
         EXPECT_NE(StoreChanges::read(kind, Json(), change), StoreChanges::Result::UnknownKind)
             << kind;
     }
     StoreChanges::Change change;
-    EXPECT_EQ(StoreChanges::read("mailList", Json(), change), StoreChanges::Result::UnknownKind);
+    EXPECT_EQ(StoreChanges::read("noSuchKind", Json(), change), StoreChanges::Result::UnknownKind);
 }
 
 // A draw's ids and message texts are read with bounds: a wrong shape refuses the answer.
