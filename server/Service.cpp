@@ -368,7 +368,7 @@ bool Service::Impl::start() {
             auto server = std::make_unique<GameServer>(
                 GameContext{*storage, sessions, *config, *names, options.clock, info,
                             options.maxPlayersPerServer, *battle, fightSeed + i, options.configDir,
-                            options.testPayment});
+                            options.testPayment, options.quietActivityBadge});
             auto listener = std::make_unique<TcpListener>(*io, setupFor(*server));
             if (!listener->open(options.host, options.gamePorts[i])) return false;
             gamePorts.push_back(listener->port());

@@ -51,6 +51,8 @@ public:
         int64_t ticketLifeSeconds = 300;
         // The test payment channel: manual waits for POST /pay/confirm on the HTTP port.
         TestPayment testPayment = TestPayment::Manual;
+        // The hub of this client opens no activity hall, so its badge stays dark.
+        bool quietActivityBadge = true;
     };
 
     // The hashing threads the machine warrants for hashes of these limits.

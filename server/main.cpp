@@ -49,6 +49,9 @@ void usage(const char* program) {
         "                      recharge order open until POST /pay/confirm with\n"
         "                      {\"orderId\": ...} reaches the HTTP port from this machine;\n"
         "                      auto credits it at once; off takes no orders\n"
+        "  --activity-badge    light the hub's activity badge when an activity award or a\n"
+        "                      month card's gems wait (for a client that opens the\n"
+        "                      activity hall; off by default)\n"
         "  --publish ZIP       offer this content package (signed with the service's key)\n"
         "  --for-version V     ... to clients whose content version is V (default 1.0.04)\n"
         "  --offer-version W   ... as version W (required with --publish)\n"
@@ -176,6 +179,10 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
+        }
+        if (arg == "--activity-badge") {
+            options.quietActivityBadge = false;
+            continue;
         }
         if (!takesValue(arg)) {
             std::fprintf(stderr, "unknown option: %s (see --help)\n", argv[i]);

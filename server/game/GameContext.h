@@ -32,6 +32,8 @@ struct GameContext {
     std::filesystem::path configDir;
     // How the test payment channel treats recharge orders.
     TestPayment payment = TestPayment::Manual;
+    // The "newActivity" badge flag stays 0 for a client whose hub opens no activity hall.
+    bool quietActivityBadge = true;
 };
 
 }  // namespace mserver

@@ -34,6 +34,9 @@ public:
     // with the entering answer. away is false when the entry takes over a session that still
     // played the role: the role has not been away in between.
     virtual void roleEntered(RoleRow& /*role*/, bool /*away*/) {}
+    // The role goes to the client (entering, creation): a feature adds the changes of its
+    // own that the hub reads, after the role record and its bags.
+    virtual void roleLoaded(const RoleRow& /*role*/, Answer& /*answer*/) {}
     // The connection closes; its user and role slots still hold what it played.
     virtual void sessionLeft(const Connection& /*connection*/) {}
 

@@ -14,6 +14,7 @@
 #include "server/game/family/FamilyWarFeature.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
+#include "server/game/hall/ActivityHallFeature.h"
 #include "server/game/lottery/LotteryFeature.h"
 #include "server/game/mail/MailFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
@@ -64,6 +65,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ArenaFeature>(context);
     add<PlayerViewFeature>(context);
     add<MailFeature>(context);
+    add<ActivityHallFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 
@@ -77,6 +79,10 @@ void GameFeatures::roleCreated(RoleRow& role) {
 
 void GameFeatures::roleEntered(RoleRow& role, bool away) {
     for (auto& feature : features_) feature->roleEntered(role, away);
+}
+
+void GameFeatures::roleLoaded(const RoleRow& role, Answer& answer) {
+    for (auto& feature : features_) feature->roleLoaded(role, answer);
 }
 
 void GameFeatures::sessionLeft(const Connection& connection) {

@@ -16,6 +16,7 @@ public:
     void registerRequests(RequestRouter& router);
     void roleCreated(RoleRow& role);
     void roleEntered(RoleRow& role, bool away);
+    void roleLoaded(const RoleRow& role, Answer& answer);
     void sessionLeft(const Connection& connection);
 
     // The feature of that class; null when the list has none.

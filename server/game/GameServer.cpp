@@ -98,6 +98,7 @@ void GameServer::enter(const ConnectionPtr& connection, const Request& request) 
     connection->roleId = role->roleId;
     features_.roleEntered(*role, !stillPlayed);
     RoleLoad::append(answer, *role, ctx_);
+    features_.roleLoaded(*role, answer);
     reply(connection, answer.event("Start_Main"));
 }
 

@@ -203,7 +203,7 @@ constexpr int eREC_MailBagFull = 3104;
 constexpr int eREC_LotteryClosed = 3210;
 constexpr int eREC_LotteryNoGems = 3211;
 // Recharge: the test payment channel is off; no tier of that code; a price other than the
-// tier's; a kind of tier whose delivery the service does not run (month cards). VIP gifts:
+// tier's; a kind of tier whose delivery the service does not run. VIP gifts:
 // no level with that gift; a level above the role's; bought already. The first-charge
 // reward: none waits to be claimed.
 constexpr int eREC_ChargeClosed = 3220;
@@ -221,5 +221,13 @@ constexpr int eREC_CheckInSlotUsed = 3230;
 constexpr int eREC_CheckInCountWrong = 3231;
 constexpr int eREC_NewcomerGiftOutOfOrder = 3232;
 constexpr int eREC_NewcomerGiftTooEarly = 3233;
+// The activity hall: the activity is closed; no row of that id in that activity; the row
+// is not reached (or the fund not bought); taken or bought already (a row, the fund, today's
+// gems of a month card, a month card that still runs); the month card is not bought or ended.
+constexpr int eREC_HallClosed = 3235;
+constexpr int eREC_HallUnknownRow = 3236;
+constexpr int eREC_HallNotReached = 3237;
+constexpr int eREC_HallTaken = 3238;
+constexpr int eREC_HallCardNotRunning = 3239;
 
 }  // namespace mserver::ErrorCode

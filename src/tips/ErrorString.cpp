@@ -155,6 +155,11 @@ constexpr std::array errorTexts{
     ErrorText{eREC_CheckInCountWrong, "签到次数不符，请重新打开签到"},
     ErrorText{eREC_NewcomerGiftOutOfOrder, "该新手礼包不能领取"},
     ErrorText{eREC_NewcomerGiftTooEarly, "还没到领取时间"},
+    ErrorText{eREC_HallClosed, "活动未开启或已结束"},
+    ErrorText{eREC_HallUnknownRow, "没有这项活动奖励"},
+    ErrorText{eREC_HallNotReached, "尚未达到领取条件"},
+    ErrorText{eREC_HallTaken, "已经领取或购买过了"},
+    ErrorText{eREC_HallCardNotRunning, "月卡未开通或已到期"},
 
     ErrorText{eREC_ConnectionLost, "与服务器的连接已断开，请检查网络"},
 

@@ -196,6 +196,12 @@ inline constexpr int eREC_CheckInSlotUsed = 3230;
 inline constexpr int eREC_CheckInCountWrong = 3231;
 inline constexpr int eREC_NewcomerGiftOutOfOrder = 3232;
 inline constexpr int eREC_NewcomerGiftTooEarly = 3233;
+// The activity hall.
+inline constexpr int eREC_HallClosed = 3235;
+inline constexpr int eREC_HallUnknownRow = 3236;
+inline constexpr int eREC_HallNotReached = 3237;
+inline constexpr int eREC_HallTaken = 3238;
+inline constexpr int eREC_HallCardNotRunning = 3239;
 }  // namespace ErrorCode
 
 // Raised by the native layer, once, when the link to a server is lost or refused.

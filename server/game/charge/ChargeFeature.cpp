@@ -9,6 +9,7 @@
 #include "server/game/activity/OpeningFigures.h"
 #include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/giftcode/GiftAward.h"
+#include "server/game/hall/ActivityHallFeature.h"
 #include "server/game/role/Wallet.h"
 #include "server/login/SessionRegistry.h"
 #include "server/net/ArgReader.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kGem = "gem";
 constexpr const char* kFamilyCard = "family_card";
+constexpr const char* kMonthCard = "month_card";
 
 json& orderList(json& state) {
     json& list = state["orderList"];
@@ -59,6 +61,7 @@ void ChargeFeature::registerRequests(RequestRouter& router) {
 
 void ChargeFeature::connect(GameFeatures& features) {
     temple_ = features.find<FamilyTempleFeature>();
+    hall_ = features.find<ActivityHallFeature>();
 }
 
 int ChargeFeature::orderRefusal(const ChargeTables::Tier& tier, int64_t roleId) {
@@ -67,7 +70,11 @@ int ChargeFeature::orderRefusal(const ChargeTables::Tier& tier, int64_t roleId) 
         if (!temple_) return eREC_ChargeKindClosed;
         return temple_->canTakeFamilyCard(roleId) ? 0 : eREC_FamilyNoRight;
     }
-    // Month cards are delivered by the activity hall, which the service does not run yet.
+    if (tier.kind == kMonthCard && hall_) {
+        auto role = ctx_.storage.findRoleById(roleId);
+        if (!role) return eREC_ChargeKindClosed;
+        return hall_->monthCardRefusal(StoredJson::object(role->state), tier.index);
+    }
     return eREC_ChargeKindClosed;
 }
 
@@ -116,6 +123,8 @@ int ChargeFeature::deliver(const ChargeTables::Tier& tier, int64_t roleId, json&
         auto card = temple_->creditFamilyCard(roleId, tier.index + 1, record, state);
         if (card.error) return card.error;
         familyId = card.familyId;
+    } else if (tier.kind == kMonthCard && hall_) {
+        if (const int refused = hall_->deliverMonthCard(state, tier.index)) return refused;
     } else {
         return eREC_ChargeKindClosed;
     }

@@ -10,14 +10,15 @@
 
 namespace mserver {
 
+class ActivityHallFeature;
 class FamilyTempleFeature;
 
 // Recharging through the local test payment channel, and the first-charge reward. An order
 // is taken for a tier of charge.json at the table's own price, stored open, and credited
 // once when its payment is confirmed (POST /pay/confirm, or at once in auto mode): the
 // tier's gems, VIP points, the recharge totals, the charge flags and the order list, and
-// for a family card the temple's delivery. Month cards wait for the activity hall, so their
-// orders are refused.
+// for a family card the temple's delivery, for a month card the activity hall's (refused
+// while that card still runs).
 class ChargeFeature : public GameFeature {
 public:
     static constexpr const char* kFirstChargeAward = "2#101|1,5#833|1";
@@ -48,6 +49,7 @@ private:
     std::optional<ChargeTables> tables_;
     OrderStore orders_;
     FamilyTempleFeature* temple_ = nullptr;
+    ActivityHallFeature* hall_ = nullptr;
 };
 
 }  // namespace mserver

@@ -85,6 +85,7 @@ void RoleFeature::setCharactor(const ConnectionPtr& connection, const Request& r
 
     connection->roleId = role.roleId;
     RoleLoad::append(answer, role, ctx_);
+    features_->roleLoaded(role, answer);
     reply(connection, answer.event("Start_Main"));
 }
 

@@ -77,10 +77,10 @@ TEST(LoginRoad, EnterLoadsEveryStorePartInOrder) {
     auto created = createRole(*game, "装载者");
     std::vector<std::string> kinds;
     for (const auto& change : created.at("changes")) kinds.push_back(change.at("kind"));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"serverTime", "serverOpenTime", "role", "equipBag",
-                                               "wearEquip", "tools", "soulBag", "wearSoul",
-                                               "settingSkills", "lastLoginMapId", "colorSettings",
-                                               "vipBought", "orderList", "tripod"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{
+                         "serverTime", "serverOpenTime", "role", "equipBag", "wearEquip", "tools",
+                         "soulBag", "wearSoul", "settingSkills", "lastLoginMapId", "colorSettings",
+                         "vipBought", "orderList", "tripod", "activityTimes"}));
     EXPECT_EQ(TestClient::change(created, "serverTime"), TestService::kNow);
     EXPECT_EQ(TestClient::change(created, "lastLoginMapId"), 0);
     EXPECT_EQ(TestClient::change(created, "settingSkills").size(), 4u);

@@ -42,6 +42,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
         named.insert(code);
     for (int code = eREC_CheckInSlotUsed; code <= eREC_NewcomerGiftTooEarly; ++code)
         named.insert(code);
+    for (int code = eREC_HallClosed; code <= eREC_HallCardNotRunning; ++code) named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
     for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);

@@ -116,7 +116,6 @@ TEST_F(ChargeTest, RefusedOrdersStoreNothing) {
     } cases[] = {
         {"unknown tier", {{"chargeCode", 199}, {"money", 30}}, "3221"},
         {"price not the table's", {{"chargeCode", 102}, {"money", 1}}, "3222"},
-        {"month card before the hall", {{"chargeCode", 201}, {"money", 25}}, "3223"},
         {"family card outside a family", {{"chargeCode", 303}, {"money", 30}}, "3115"},
         {"no price", {{"chargeCode", 102}}, "2009"},
         {"text code", {{"chargeCode", "102"}, {"money", 30}}, "2009"},
