@@ -15,6 +15,7 @@
 #include "src/game/activity/ActivityAwardCell.h"
 #include "src/game/activity/ActivityDataHandler.h"
 #include "src/game/activity/SelectAwardLayer.h"
+#include "src/game/activity/SevenDayRow.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/ShowTips.h"
@@ -53,20 +54,6 @@ int figure(int value) {
 
 }  // namespace
 
-struct OpenActScene::Row {
-    engine::RefPtr<engine::Node> node;
-    ui::Text* condition = nullptr;
-    ui::Text* name = nullptr;
-    ui::Text* left = nullptr;
-    engine::Sprite* title = nullptr;
-    ui::Button* get = nullptr;
-    ui::Button* cannotGet = nullptr;
-    engine::Node* hadGet = nullptr;
-    engine::Node* full = nullptr;
-    engine::Node* wdc = nullptr;
-    ui::ListView* items = nullptr;
-};
-
 engine::RefPtr<OpenActScene> OpenActScene::create() {
     engine::RefPtr<OpenActScene> scene(new OpenActScene());
     scene->createLayerMenu();
@@ -79,10 +66,10 @@ long long OpenActScene::timeLeft(int days, long long serverNow, long long openTi
     return std::max(days * kDaySeconds - elapsed, 0LL);
 }
 
-std::string OpenActScene::leftTimeText(long long seconds) {
+std::string OpenActScene::leftTimeText(long long seconds, const std::string& lead) {
     const long long days = seconds / kDaySeconds;
-    if (days > 0) return formatted("任务剩余时间：%lld天", days);
-    return "任务剩余时间：" + countdownText(seconds % kDaySeconds);
+    if (days > 0) return lead + formatted("%lld天", days);
+    return lead + countdownText(seconds % kDaySeconds);
 }
 
 void OpenActScene::createLayerMenu() {
@@ -232,32 +219,8 @@ void OpenActScene::close() {
     ScreenLayer::close();
 }
 
-OpenActScene::Row OpenActScene::makeRow() {
-    const float width = rows_->getContentSize().width;
-    Row row;
-    row.node = ui::LayoutReader::load(kRowLayout, engine::Size(width, kRowHeight));
-    auto* panel = seek<ui::Widget>(row.node.get(), "Main_Panel");
-    panel->setContentSize(engine::Size(width, kRowHeight));
-    panel->setSwallowTouches(false);
-    row.condition = seek<ui::Text>(panel, "Condition_Label");
-    row.name = seek<ui::Text>(panel, "Name_Label");
-    row.left = seek<ui::Text>(panel, "Left_Label");
-    row.title = seek<engine::Sprite>(panel, "Title_Sprite");
-    row.get = seek<ui::Button>(panel, "Get_Button");
-    row.cannotGet = seek<ui::Button>(panel, "CannotGet_Button");
-    row.hadGet = seek<engine::Node>(panel, "HadGet_Sprite");
-    row.full = seek<engine::Node>(panel, "Full_Sprite");
-    row.wdc = seek<engine::Node>(panel, "Wdc_Sprite");
-    row.items = seek<ui::ListView>(row.node.get(), "Item_ListView");
-    return row;
-}
-
 void OpenActScene::fillCells(ui::ListView* list, const AwardItemList& awards) {
-    const ActivityAwardCell::Options options{selectTag_ == openActivityType::SevenDay};
-    for (const AwardItem& item : awards) {
-        if (auto cell = ActivityAwardCell::make(item, options, this))
-            list->pushBackCustomItem(cell.get());
-    }
+    SevenDayRow::fillCells(list, awards, ActivityAwardCell::Options{}, this);
 }
 
 void OpenActScene::onSevenDayList() {
@@ -265,32 +228,9 @@ void OpenActScene::onSevenDayList() {
     const ActivityDataHandler* activities = handler();
     const std::vector<SevenDayTask>* tasks = activities ? activities->getSevenDayList() : nullptr;
     if (!tasks) return;
-    for (const SevenDayTask& task : *tasks) sevenDayRow(task);
-}
-
-void OpenActScene::sevenDayRow(const SevenDayTask& task) {
-    Row row = makeRow();
-    row.condition->setString(task.condition);
-    row.left->setString(formatted("%d", std::max(0, task.place - task.curPlace)));
-    row.left->setVisible(true);
-    // A state the list does not know (the service's 3: not reached) shows no button or stamp.
-    row.get->setVisible(task.state == 0);
-    row.hadGet->setVisible(task.state == 1);
-    row.full->setVisible(task.state == 2);
-    row.name->setVisible(false);
-    row.wdc->setVisible(false);
-    row.title->setVisible(false);
-    row.cannotGet->setVisible(false);
-    fillCells(row.items, task.awardList);
-    row.get->addClickEventListener(
-        [this, id = task.id, type = task.type, awards = task.awardList](ui::Widget*) {
-            if (type != 1) {
-                openPicker(id, awards, true);
-            } else if (ActivityDataHandler* activities = handler()) {
-                activities->requestStartActivityAward(id, 0);
-            }
-        });
-    rows_->pushBackCustomItem(row.node.get());
+    const float width = rows_->getContentSize().width;
+    for (const SevenDayTask& task : *tasks)
+        rows_->pushBackCustomItem(SevenDayRow::task(task, width, {}, this).get());
 }
 
 void OpenActScene::onOpenActData() {
@@ -354,9 +294,10 @@ bool OpenActScene::conditionMet(const OpenActAward& award) const {
 
 void OpenActScene::eventRow(const OpenActAward& award, int place,
                             const std::optional<Holder>& holder, bool met, bool claimed) {
-    Row row = makeRow();
+    SevenDayRow::Widgets row = SevenDayRow::load(rows_->getContentSize().width);
     row.name->setString("");
     row.left->setVisible(false);
+    row.leftCaption->setVisible(false);
     row.title->setVisible(false);
     row.wdc->setVisible(false);
     row.cannotGet->setVisible(false);
@@ -402,16 +343,16 @@ void OpenActScene::eventRow(const OpenActAward& award, int place,
 
 void OpenActScene::claimEvent(const OpenActAward& award) {
     if (award.awardType != 1) {
-        openPicker(award.id, award.awardList, false);
+        openPicker(award.id, award.awardList);
     } else if (ActivityDataHandler* activities = handler()) {
         activities->requestOpenActAward(award.id, 0);
     }
 }
 
-void OpenActScene::openPicker(int id, const AwardItemList& awards, bool isSeven) {
+void OpenActScene::openPicker(int id, const AwardItemList& awards) {
     auto picker = SelectAwardLayer::create();
     picker->createLayerMenu(id, awards);
-    if (!isSeven) picker->setIsSevenBool(false);
+    picker->setIsSevenBool(false);
     addChild(picker.get());
 }
 

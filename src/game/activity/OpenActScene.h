@@ -25,20 +25,19 @@ class OpenActScene : public ScreenLayer<> {
 public:
     static constexpr const char* kLayout = "ui/activity/OpenActScene";
     static constexpr const char* kTabLayout = "ui/activity/OpenBtnNode";
-    static constexpr const char* kRowLayout = "ui/activity/SevenDayNode";
     static constexpr long long kDaySeconds = 24LL * 3600;
     static constexpr int kEventDays = 6;
     static constexpr int kRankDays = 2;
     static constexpr int kRankPlaces = 5;
-    static constexpr float kRowHeight = 140;
 
     static engine::RefPtr<OpenActScene> create();
 
     // The seconds left of a window of that many days from the server's opening, never
     // below 0 (0 also before the opening).
     static long long timeLeft(int days, long long serverNow, long long openTime);
-    // "任务剩余时间：%d天" with whole days left, else the clock form of the rest.
-    static std::string leftTimeText(long long seconds);
+    // "任务剩余时间：%d天" with whole days left, else the clock form of the rest; the
+    // seven-day screen writes "倒计时：" in front instead.
+    static std::string leftTimeText(long long seconds, const std::string& lead = "任务剩余时间：");
 
     void clear() { close(); }
     void close() override;
@@ -55,7 +54,6 @@ private:
         std::optional<int> roleId;
         std::string name;
     };
-    struct Row;
 
     void createLayerMenu();
     void buildTabs();
@@ -70,15 +68,14 @@ private:
     void onOpenActData();
     void onRankingList();
 
-    Row makeRow();
     void fillCells(engine::ui::ListView* list, const AwardItemList& awards);
-    void sevenDayRow(const SevenDayTask& task);
     void eventRow(const OpenActAward& award, int place, const std::optional<Holder>& holder,
                   bool met, bool claimed);
     std::optional<Holder> holderOf(int place) const;
     bool conditionMet(const OpenActAward& award) const;
     void claimEvent(const OpenActAward& award);
-    void openPicker(int id, const AwardItemList& awards, bool isSeven);
+    // The picker of an opening award (the seven-day rows open theirs themselves).
+    void openPicker(int id, const AwardItemList& awards);
 
     int selectTag_ = 1;
     engine::TimerHandle tickSchedule_ = 0;
