@@ -217,6 +217,36 @@ inline constexpr KeyedTable<OpenActivityInfo, 6> openActivityInfo{openActivityTy
                                                                     {1005, true, "等级排名奖励"},
                                                                     {1006, true, "竞技排名奖励"}}}};
 
+// Tabs of the activity hall.
+namespace activityType {
+inline constexpr int MonthCard = 1;
+inline constexpr int Fund = 2;
+inline constexpr int Consume = 3;
+inline constexpr int Charge = 4;
+inline constexpr int Login = 5;
+}  // namespace activityType
+
+struct ActivityInfo {
+    int id;
+    bool isShow;
+    std::string_view png;
+};
+
+inline constexpr KeyedTable<ActivityInfo, 5> activityInfo{
+    activityType::MonthCard,
+    {{{0, true, "activity_btnsprite_monthcard.png"},
+      {100, true, "activity_btnsprite_fund.png"},
+      {102, true, "activity_btnsprite_consume.png"},
+      {101, true, "activity_btnsprite_charge.png"},
+      {103, true, "activity_btnsprite_login.png"}}}};
+
+// The states of the activity awards and the month cards.
+namespace awardState {
+inline constexpr int Unreach = -1;
+inline constexpr int HadGet = 0;
+inline constexpr int CanGet = 1;
+}  // namespace awardState
+
 namespace tipsType {
 inline constexpr int Get = 1;
 inline constexpr int Buy = 2;
