@@ -46,7 +46,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
     for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 151u);
+    EXPECT_EQ(named.size(), 156u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
