@@ -118,6 +118,12 @@ void TranscodingSend::buyBossNumber() {
 void TranscodingSend::getPKFightPlayer() {
     send("getPKFightPlayer", Json::object());
 }
+void TranscodingSend::buyPkFightCount() {
+    send("buyPkFightCount", Json::object());
+}
+void TranscodingSend::getPKRecord() {
+    send("getPKRecord", Json::object());
+}
 void TranscodingSend::getPlayerData(int roleId) {
     send("getPlayerData", {{"roleId", roleId}});
 }

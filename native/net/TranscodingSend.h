@@ -62,6 +62,9 @@ public:
     void fightBoss(int number);
     void buyBossNumber();
     void getPKFightPlayer();
+    void buyPkFightCount();
+    // The PK records (the store's getPKRecord(i) reads one of them).
+    void getPKRecord();
     void getPlayerData(int roleId);
     void getArenaList();
     void buyArenaChallenge();

@@ -41,6 +41,8 @@
 #include "native/family/RoleGuardInfo.h"
 #include "native/login/GameServerData.h"
 #include "native/mail/MailItem.h"
+#include "native/pk/PKRecordItem.h"
+#include "native/pk/PkPlayer.h"
 #include "native/role/RoleData.h"
 #include "native/shop/HadBuyItem.h"
 #include "native/shop/MallItem.h"
@@ -279,6 +281,13 @@ public:
     int getGladiatorCount() const { return static_cast<int>(gladiators_.size()); }
     GladiatorData* getGladiatorData(int index) const { return at(gladiators_, index); }
 
+    // --- PK ---
+    int getPKPlayerListSize() const { return static_cast<int>(pkPlayers_.size()); }
+    PkPlayer* getPkPlayer(int index) const { return at(pkPlayers_, index); }
+    // The number of records, not a list.
+    int getPKRecordList() const { return static_cast<int>(pkRecords_.size()); }
+    PKRecordItem* getPKRecord(int index) const { return at(pkRecords_, index); }
+
     // --- Chat ---
     int getChatWholeListSize() const { return static_cast<int>(chatWhole_.size()); }
     ChatItem* getChatWholeListItem(int index) const { return at(chatWhole_, index); }
@@ -504,6 +513,10 @@ private:
 
     friend class ArenaChanges;
     std::vector<engine::RefPtr<GladiatorData>> gladiators_;
+
+    friend class PkChanges;
+    std::vector<engine::RefPtr<PkPlayer>> pkPlayers_;
+    std::vector<engine::RefPtr<PKRecordItem>> pkRecords_;
 
     friend class ChatChanges;
     std::vector<engine::RefPtr<ChatItem>> chatWhole_;

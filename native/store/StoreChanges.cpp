@@ -9,6 +9,7 @@
 #include "native/family/FamilyChanges.h"
 #include "native/login/LoginChanges.h"
 #include "native/mail/MailChanges.h"
+#include "native/pk/PkChanges.h"
 #include "native/role/RoleChanges.h"
 #include "native/shop/ShopChanges.h"
 #include "native/skill/SkillChanges.h"
@@ -34,6 +35,7 @@ const ChangeReaderTable& readers() {
         SkillChanges::addReaders(t);
         BattleChanges::addReaders(t);
         ArenaChanges::addReaders(t);
+        PkChanges::addReaders(t);
         ChatChanges::addReaders(t);
         MailChanges::addReaders(t);
         ShopChanges::addReaders(t);
