@@ -19,6 +19,7 @@
 #include "server/game/mail/MailFeature.h"
 #include "server/game/newcomer/NewcomerGiftFeature.h"
 #include "server/game/package/PackageFeature.h"
+#include "server/game/pk/PKFeature.h"
 #include "server/game/ranking/RankingFeature.h"
 #include "server/game/role/PlayerViewFeature.h"
 #include "server/game/role/RoleFeature.h"
@@ -66,6 +67,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<PlayerViewFeature>(context);
     add<MailFeature>(context);
     add<ActivityHallFeature>(context);
+    add<PKFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

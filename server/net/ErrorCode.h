@@ -90,6 +90,14 @@ constexpr int eREC_ArenaRankUnknown = 3045;
 constexpr int eREC_ArenaOwnRank = 3046;
 constexpr int eREC_ArenaChallengeUsedUp = 3047;
 constexpr int eREC_ArenaBuyLimitReached = 3048;
+// PK fights: the own role, no such candidate (unknown, computer-held, another server's or
+// below the PK level), a candidate under drop protection, no attempt left, and an attempt
+// bought past the day's limit.
+constexpr int eREC_PKOwnRole = 3050;
+constexpr int eREC_PKTargetUnknown = 3051;
+constexpr int eREC_PKTargetProtected = 3052;
+constexpr int eREC_PKNumberUsedUp = 3053;
+constexpr int eREC_PKBuyLimitReached = 3054;
 // Elite bosses: a number off the ladder, one beyond the next to beat, and a challenge
 // bought past the day's limit.
 constexpr int eREC_EliteBossUnknown = 3060;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -403,6 +404,38 @@ std::vector<RoleRow> Storage::topRoles(int serverId, RoleOrder order, int limit)
     std::vector<RoleRow> rows;
     while (st.step()) rows.push_back(readRole(st));
     return rows;
+}
+
+std::vector<RoleRow> Storage::nearestLevels(int serverId, int64_t exceptRoleId, int64_t level,
+                                            int64_t minLevel, int limit) {
+    auto above = db_.prepare(MORA_ROLE_COLUMNS
+                             "WHERE server_id = ? AND gladiator = 0 AND role_id <> ? AND "
+                             "level >= ? ORDER BY level, role_id LIMIT ?");
+    above.bind(1, serverId).bind(2, exceptRoleId).bind(3, std::max(level, minLevel)).bind(4, limit);
+    std::vector<RoleRow> up;
+    while (above.step()) up.push_back(readRole(above));
+    auto below = db_.prepare(MORA_ROLE_COLUMNS
+                             "WHERE server_id = ? AND gladiator = 0 AND role_id <> ? AND "
+                             "level < ? AND level >= ? ORDER BY level DESC, role_id LIMIT ?");
+    below.bind(1, serverId).bind(2, exceptRoleId).bind(3, level).bind(4, minLevel).bind(5, limit);
+    std::vector<RoleRow> down;
+    while (below.step()) down.push_back(readRole(below));
+    // Merged by distance; a tie goes to the lower level.
+    std::vector<RoleRow> rows;
+    size_t u = 0, d = 0;
+    while (rows.size() < static_cast<size_t>(std::max(limit, 0)) &&
+           (u < up.size() || d < down.size())) {
+        const bool takeDown =
+            d < down.size() && (u >= up.size() || level - down[d].level <= up[u].level - level);
+        rows.push_back(takeDown ? std::move(down[d++]) : std::move(up[u++]));
+    }
+    return rows;
+}
+
+bool Storage::isGladiator(int64_t roleId) {
+    auto st = db_.prepare("SELECT gladiator FROM roles WHERE role_id = ?");
+    st.bind(1, roleId);
+    return st.step() && st.columnInt(0) != 0;
 }
 
 int64_t Storage::nextEquipServerId() {

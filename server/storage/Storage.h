@@ -78,6 +78,13 @@ public:
     std::vector<RoleRow> topRoles(int serverId, RoleOrder order, int limit);
     // The statement topRoles runs for a board (server id and limit bound as 1 and 2).
     static const char* topRolesQuery(RoleOrder order);
+    // Up to limit player roles of the server from minLevel up, other than exceptRoleId, the
+    // nearest to level first (ties: the lower level, then the older role). Two reads along
+    // the level index, so the cost stays with the limit.
+    std::vector<RoleRow> nearestLevels(int serverId, int64_t exceptRoleId, int64_t level,
+                                       int64_t minLevel, int limit);
+    // A role row the computer holds (an arena gladiator); false for a player's and for none.
+    bool isGladiator(int64_t roleId);
     // A server id for a new piece of equipment, unique across roles and servers, so a piece
     // keeps its id when it changes hands.
     int64_t nextEquipServerId();
