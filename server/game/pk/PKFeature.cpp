@@ -187,8 +187,10 @@ void PKFeature::attackPKMapPlayer(const ConnectionPtr& connection, const Request
         won = true;
         spoils = drawSpoils(*rules_, attackerId, defenderId, defenderRecord, defenderState, random);
     };
-    reply(connection, fights_->foeFight(attackerId, request, fight));
+    Answer answer = fights_->foeFight(attackerId, request, fight);
+    // Recorded before the answer goes, so a records request right after it finds the fight.
     if (fought) recordFight(attackerId, defenderId, won, spoils, mapId);
+    reply(connection, answer);
 }
 
 void PKFeature::buyPkFightCount(const ConnectionPtr& connection, const Request& request) {

@@ -59,15 +59,16 @@ protected:
 };
 
 TEST_F(PKFeatureTest, TheListHoldsPlayersFromThePKLevelNearestFirst) {
-    Player& me = add("甲", 30);
-    add("乙", 11);
-    add("丙", 12, [](json& record, json&) {
+    Player& me = add("玩家甲", 30);
+    add("玩家乙", 11);
+    add("玩家丙", 12, [](json& record, json&) {
         record["kill"] = 520;
         record["extend"]["family_name"] = "青龙会";
     });
-    add("丁", 33);
-    add("戊", 28);
-    add("己", 30, [](json&, json& state) { state["pkProtectedUntil"] = TestService::kNow + 60; });
+    add("玩家丁", 33);
+    add("玩家戊", 28);
+    add("玩家己", 30,
+        [](json&, json& state) { state["pkProtectedUntil"] = TestService::kNow + 60; });
     enterAll();
     auto answer = me.game->call("getPKFightPlayer");
     EXPECT_EQ(TestClient::eventNames(answer), Events{"Get_PK_Player"});
@@ -75,7 +76,7 @@ TEST_F(PKFeatureTest, TheListHoldsPlayersFromThePKLevelNearestFirst) {
     std::vector<std::string> names;
     for (const auto& row : list) names.push_back(row.at("name"));
     // No gladiator, not the own role, none below level 12.
-    EXPECT_EQ(names, (std::vector<std::string>{"己", "戊", "丁", "丙"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"玩家己", "玩家戊", "玩家丁", "玩家丙"}));
     EXPECT_EQ(list.at(0).at("isInProtect"), 1);
     EXPECT_EQ(list.at(1).at("isInProtect"), 0);
     const json& third = list.at(3);
@@ -92,11 +93,12 @@ TEST_F(PKFeatureTest, TheListHoldsPlayersFromThePKLevelNearestFirst) {
 }
 
 TEST_F(PKFeatureTest, RefusedAttacksChangeNothing) {
-    Player& me = add("甲", 30);
-    Player& low = add("乙", 11);
-    Player& guarded = add(
-        "丙", 30, [](json&, json& state) { state["pkProtectedUntil"] = TestService::kNow + 600; });
-    Player& open = add("丁", 30);
+    Player& me = add("玩家甲", 30);
+    Player& low = add("玩家乙", 11);
+    Player& guarded = add("玩家丙", 30, [](json&, json& state) {
+        state["pkProtectedUntil"] = TestService::kNow + 600;
+    });
+    Player& open = add("玩家丁", 30);
     enterAll();
     // A gladiator of the arena: on the ladder, never on the PK list.
     const json ladder =
@@ -132,11 +134,11 @@ TEST_F(PKFeatureTest, RefusedAttacksChangeNothing) {
 }
 
 TEST_F(PKFeatureTest, AFightSpendsAnAttemptRaisesTheKillValueAndRecordsBothSides) {
-    Player& me = add("甲", 30, [](json& record, json& state) {
+    Player& me = add("玩家甲", 30, [](json& record, json& state) {
         TestService::makeStrong(record, state);
         record["kill"] = 40;
     });
-    Player& other = add("乙", 25);
+    Player& other = add("玩家乙", 25);
     enterAll();
     const int64_t attempts = role(me).at("pkNumber");
     auto won = attack(me, other.id);
@@ -154,14 +156,14 @@ TEST_F(PKFeatureTest, AFightSpendsAnAttemptRaisesTheKillValueAndRecordsBothSides
     EXPECT_EQ(mine.at(0), (json{{"pkType", 5},
                                 {"equipId", 0},
                                 {"mapId", 113},
-                                {"name", "乙"},
+                                {"name", "玩家乙"},
                                 {"dropTime", TestService::kNow},
                                 {"currentTime", TestService::kNow + 7200},
                                 {"equipColor", 0}}));
     const json theirs = records(other);
     ASSERT_EQ(theirs.size(), 1u);
     EXPECT_EQ(theirs.at(0).at("pkType"), 1);
-    EXPECT_EQ(theirs.at(0).at("name"), "甲");
+    EXPECT_EQ(theirs.at(0).at("name"), "玩家甲");
     EXPECT_EQ(theirs.at(0).at("mapId"), 113);
 
     // The weaker side attacking loses: kinds 4 and 3, newest first.
@@ -170,16 +172,17 @@ TEST_F(PKFeatureTest, AFightSpendsAnAttemptRaisesTheKillValueAndRecordsBothSides
     EXPECT_EQ(records(other).at(0).at("pkType"), 4);
     EXPECT_EQ(records(other).at(1).at("pkType"), 1);
     EXPECT_EQ(records(me).at(0).at("pkType"), 3);
-    EXPECT_EQ(records(me).at(0).at("name"), "乙");
+    EXPECT_EQ(records(me).at(0).at("name"), "玩家乙");
 }
 
 TEST_F(PKFeatureTest, RecordsKeepTheNewestTwenty) {
-    Player& me = add("甲", 30, [](json& record, json& state) {
+    Player& me = add("玩家甲", 30, [](json& record, json& state) {
         TestService::makeStrong(record, state);
         record["pkNumber"] = 25;
     });
     // Nothing worn to lose, so no win protects it.
-    Player& other = add("乙", 30, [](json&, json& state) { state["wearEquip"] = json::array(); });
+    Player& other =
+        add("玩家乙", 30, [](json&, json& state) { state["wearEquip"] = json::array(); });
     enterAll();
     for (int i = 0; i < 21; ++i) {
         auto answer = attack(me, other.id);
@@ -193,7 +196,7 @@ TEST_F(PKFeatureTest, RecordsKeepTheNewestTwenty) {
 }
 
 TEST_F(PKFeatureTest, APurchaseCostsTwentyMoreEachTimeUpToTheDaysLimit) {
-    Player& me = add("甲", 30, [](json& record, json&) { record["gem"] = 65; });
+    Player& me = add("玩家甲", 30, [](json& record, json&) { record["gem"] = 65; });
     enterAll();
     const int64_t attempts = role(me).at("pkNumber");
     auto bought = me.game->call("buyPkFightCount");
@@ -228,8 +231,8 @@ TEST_F(PKFeatureTest, APurchaseCostsTwentyMoreEachTimeUpToTheDaysLimit) {
 }
 
 TEST_F(PKFeatureTest, BelowThePKLevelNothingIsOffered) {
-    Player& me = add("甲", 11, [](json& record, json&) { record["gem"] = 100; });
-    Player& other = add("乙", 30);
+    Player& me = add("玩家甲", 11, [](json& record, json&) { record["gem"] = 100; });
+    Player& other = add("玩家乙", 30);
     enterAll();
     EXPECT_EQ(TestClient::errorCode(me.game->call("getPKFightPlayer")), "3002");
     EXPECT_EQ(TestClient::errorCode(attack(me, other.id)), "3002");
@@ -250,11 +253,11 @@ protected:
 };
 
 TEST_F(PKDropTest, AWinThatDrawsAPieceProtectsTheDefender) {
-    Player& me = add("甲", 30, [](json& record, json& state) {
+    Player& me = add("玩家甲", 30, [](json& record, json& state) {
         TestService::makeStrong(record, state);
         record["pkNumber"] = 5;
     });
-    Player& other = add("乙", 30, [](json&, json& state) {
+    Player& other = add("玩家乙", 30, [](json&, json& state) {
         state["wearEquip"] =
             json::array({{{"serverId", 901}, {"equipId", 1}, {"slot", 1}, {"locked", 0}}});
     });
@@ -267,7 +270,7 @@ TEST_F(PKDropTest, AWinThatDrawsAPieceProtectsTheDefender) {
         1);
     EXPECT_EQ(TestClient::errorCode(attack(me, other.id)), "3052");
     // The piece stays worn until the PK mail hands it over.
-    EXPECT_EQ(TestClient::change(ts.enterGame(other.game, "乙"), "wearEquip").size(), 1u);
+    EXPECT_EQ(TestClient::change(ts.enterGame(other.game, "玩家乙"), "wearEquip").size(), 1u);
     ts.advance(3600);
     EXPECT_EQ(TestClient::errorCode(attack(me, other.id)), "");
 }
