@@ -101,6 +101,14 @@ inline constexpr int eREC_ArenaRankUnknown = 3045;
 inline constexpr int eREC_ArenaOwnRank = 3046;
 inline constexpr int eREC_ArenaChallengeUsedUp = 3047;
 inline constexpr int eREC_ArenaBuyLimitReached = 3048;
+// PK fights: the own role, no such candidate (unknown, computer-held, another server's or
+// below the PK level), a candidate under drop protection, no attempt left, and an attempt
+// bought past the day's limit.
+inline constexpr int eREC_PKOwnRole = 3050;
+inline constexpr int eREC_PKTargetUnknown = 3051;
+inline constexpr int eREC_PKTargetProtected = 3052;
+inline constexpr int eREC_PKNumberUsedUp = 3053;
+inline constexpr int eREC_PKBuyLimitReached = 3054;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;
