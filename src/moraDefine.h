@@ -147,6 +147,16 @@ inline constexpr int RAIN_HP = 11;  // health restored by rebirth
 inline constexpr int RAIN_MP = 12;  // mana restored by rebirth
 }  // namespace ActionType
 
+// The kinds of a PK record.
+namespace PK_TYPE {
+inline constexpr int ATTACKED_FAIL = 1;
+inline constexpr int ATTACKED_FAIL_LOSE = 2;
+inline constexpr int ATTACKED_SUCCESS = 3;
+inline constexpr int ATTACK_FAIL = 4;
+inline constexpr int ATTACK_SUCCESS = 5;
+inline constexpr int ATTACK_SUCCESS_GET = 6;
+}  // namespace PK_TYPE
+
 namespace MailType {
 inline constexpr int SYSTEM_GIVE_AWARD = 1;
 inline constexpr int ARENA_AWARD = 2;

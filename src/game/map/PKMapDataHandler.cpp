@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/ConfigTables.h"
+#include "native/store/GlobalData.h"
+#include "src/DispatchEvent.h"
 
 namespace mora {
 namespace {
@@ -55,6 +57,39 @@ std::vector<PKMapDataHandler::City> PKMapDataHandler::readCities() {
 
 void PKMapDataHandler::requestPKPlayerList() {
     TranscodingSend::getInstance()->getPKFightPlayer();
+}
+
+void PKMapDataHandler::requestBuyPKCount() {
+    TranscodingSend::getInstance()->buyPkFightCount();
+}
+
+void PKMapDataHandler::requestFightInfo() {
+    TranscodingSend::getInstance()->getPKRecord();
+}
+
+void PKMapDataHandler::onPKPlayer() {
+    players_.clear();
+    GlobalData* store = GlobalData::getInstance();
+    for (int i = 0; i < store->getPKPlayerListSize(); ++i) {
+        const PkPlayer* p = store->getPkPlayer(i);
+        if (!p) continue;
+        players_.push_back({p->getRoleId(), p->getLevel(), p->getPower(), p->getOccupation(),
+                            p->getSex(), p->getPkValue(), p->getIsInProtect(), p->getName(),
+                            p->getFamilyName()});
+    }
+    dispatchEvent("Update_PlayerList");
+}
+
+void PKMapDataHandler::onPKRecord() {
+    records_.clear();
+    GlobalData* store = GlobalData::getInstance();
+    for (int i = 0; i < store->getPKRecordList(); ++i) {
+        const PKRecordItem* r = store->getPKRecord(i);
+        if (!r) continue;
+        records_.push_back({r->getPkType(), r->getEquipId(), r->getMapId(), r->getName(),
+                            r->getDropTime(), r->getCurrentTime(), r->getEquipColor()});
+    }
+    dispatchEvent("Update_PKRecord");
 }
 
 void PKMapDataHandler::requestFightPlayer() {
