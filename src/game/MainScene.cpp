@@ -39,6 +39,8 @@
 #include "src/game/firstcharge/FirstChargeLayer.h"
 #include "src/game/mail/MailDataHandler.h"
 #include "src/game/mail/MailLayer.h"
+#include "src/game/map/PKMapDataHandler.h"
+#include "src/game/map/PKMapLayer.h"
 #include "src/game/newcomerGift/NewcomerGiftTable.h"
 #include "src/game/newcomerGift/NewcomerGiftTips.h"
 #include "src/game/package/PackageEquipLayer.h"
@@ -442,7 +444,8 @@ bool MainScene::passesGate(int key) {
 void MainScene::onPkMap() {
     if (!passesGate(openKey::PkMap)) return;
     dispatchEvent("Check_New_Tip");
-    // The PK list and its request come with the PK screens.
+    if (PKMapDataHandler* pk = pkHandler.get()) pk->requestPKPlayerList();
+    addChild(PKMapLayer::create());
 }
 
 void MainScene::onRole() {

@@ -23,6 +23,8 @@
 #include "src/game/effect/Effect.h"
 #include "src/game/mail/MailDataHandler.h"
 #include "src/game/map/MapLayer.h"
+#include "src/game/map/PKMapDataHandler.h"
+#include "src/game/map/PKMapLayer.h"
 #include "src/game/package/PackageEquipLayer.h"
 #include "src/game/skill/SkillLayer.h"
 #include "src/game/tripod/MeltingLayer.h"
@@ -154,12 +156,11 @@ void BattleLayer::openMapChoice() {
     engine::Node* parent = getParent();
     if (!parent) return;
     if (mapIdKind(index_) == MapIdKind::PK) {
-        // The PK list takes over here once it exists; until then the button leaves the
-        // layer as it is.
-        engine::log("BattleLayer: no PK list to open for map %d", index_);
-        return;
+        if (PKMapDataHandler* pk = pkHandler.get()) pk->requestPKPlayerList();
+        parent->addChild(PKMapLayer::create().get());
+    } else {
+        parent->addChild(MapLayer::create().get());
     }
-    parent->addChild(MapLayer::create().get());
     setVisible(false);
 }
 
@@ -299,7 +300,7 @@ void BattleLayer::sendNextRequest() {
     } else if (pkFightFlag_) {
         isFamilyBoss_ = false;
         pkFightFlag_ = false;
-        engine::log("BattleLayer: PK fight dropped, the PK handler does not send it here");
+        if (PKMapDataHandler* pk = pkHandler.get()) pk->requestFightPlayer();
     } else {
         isFamilyBoss_ = false;
         send->setBattle(0, index_);

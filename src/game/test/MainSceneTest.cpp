@@ -8,6 +8,7 @@
 #include "engine/ui/WidgetLookup.h"
 #include "src/Startup.h"
 #include "src/game/arena/ArenaLayer.h"
+#include "src/game/map/PKMapLayer.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
 #include "src/game/soul/SoulShopLayer.h"
@@ -307,13 +308,20 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
                 // Only the PK list's button raises the badge check before opening.
                 EXPECT_EQ(count(checks), std::string(c.button) == "map_pk_btn" ? 1u : 0u);
             }
-            // Below its gate nothing opens. Past it the soul button opens the soul shop and
-            // the arena button the arena, which asks for its list; the family button asks for
+            // Below its gate nothing opens. Past it the soul button opens the soul shop, the
+            // arena button the arena, which asks for its list, and the PK button the PK map,
+            // asked for its list by the button and by the screen; the family button asks for
             // the own family, whose answer decides the screen.
             const bool opensShop = std::string(c.button) == "Soul_Button" && level >= c.gate;
             const bool opensArena = std::string(c.button) == "Arena_Button" && level >= c.gate;
-            EXPECT_EQ(hub->getChildrenCount(), children + (opensShop || opensArena ? 1 : 0))
+            const bool opensPK = std::string(c.button) == "map_pk_btn" && level >= c.gate;
+            EXPECT_EQ(hub->getChildrenCount(),
+                      children + (opensShop || opensArena || opensPK ? 1 : 0))
                 << c.button;
+            if (opensPK) {
+                EXPECT_TRUE(hubChild<mora::PKMapLayer>());
+            }
+            EXPECT_EQ(server.requestsOf("getPKFightPlayer").size(), opensPK ? 2u : 0u) << level;
             if (opensShop) {
                 EXPECT_TRUE(hubChild<mora::SoulShopLayer>());
             }
