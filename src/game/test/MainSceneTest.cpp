@@ -8,9 +8,9 @@
 #include "engine/ui/WidgetLookup.h"
 #include "src/Startup.h"
 #include "src/game/arena/ArenaLayer.h"
-#include "src/game/map/PKMapLayer.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/battle/BattleOfflineLayer.h"
+#include "src/game/map/PKMapLayer.h"
 #include "src/game/soul/SoulShopLayer.h"
 #include "src/tips/AttributeTipsLayer.h"
 #include "src/tips/SystemTipsLayer.h"
@@ -332,7 +332,8 @@ TEST_F(MainSceneTest, LockedFeaturesShowTheirGateAndOpenNothing) {
             const bool asksFamily = std::string(c.button) == "Guild_Button" && level >= c.gate;
             EXPECT_EQ(server.requestsOf("openFamily").size(), asksFamily ? 1u : 0u) << level;
             for (const auto& r : server.requests()) {
-                if (r.op == "openFamily" || r.op == "getArenaList") continue;
+                if (r.op == "openFamily" || r.op == "getArenaList" || r.op == "getPKFightPlayer")
+                    continue;
                 EXPECT_EQ(r.op, "setBattle") << c.button;
             }
         }

@@ -3,6 +3,9 @@
 // sentences in the scroll view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "src/game/map/PKMapDataHandler.h"
@@ -137,7 +140,9 @@ TEST_F(PKMapFightInfoLayerTest, WhatTheClientCannotTellStaysEmptyOrUntold) {
 
 TEST_F(PKMapFightInfoLayerTest, SentencesStackFromTheTopAndWrapByWholeLines) {
     PKMapFightInfoLayer* empty = openWith({});
-    EXPECT_FLOAT_EQ(view(empty)->getInnerContainerSize().height, 40);
+    // The 40 asked for stays below the view's own height, which the inner area keeps.
+    EXPECT_FLOAT_EQ(view(empty)->getInnerContainerSize().height,
+                    std::max(40.f, view(empty)->getContentSize().height));
     EXPECT_TRUE(texts(empty).empty());
     empty->clear();
     app.step();
@@ -157,7 +162,9 @@ TEST_F(PKMapFightInfoLayerTest, SentencesStackFromTheTopAndWrapByWholeLines) {
     EXPECT_FLOAT_EQ(shown[0]->getPositionX(), 10);
     const float content =
         shown[0]->getContentSize().height + shown[1]->getContentSize().height + 40;
-    EXPECT_FLOAT_EQ(view(screen)->getInnerContainerSize().height, content + 40);
+    const float inner = view(screen)->getInnerContainerSize().height;
+    EXPECT_FLOAT_EQ(inner, std::max(content + 40, view(screen)->getContentSize().height));
+    EXPECT_FLOAT_EQ(screen->findDeep("Info_Container")->getPositionY(), inner);
     // Tops: 20 below the container's top, then 20 below the text before.
     EXPECT_FLOAT_EQ(shown[0]->getPositionY(), content - 20);
     EXPECT_FLOAT_EQ(shown[1]->getPositionY(),

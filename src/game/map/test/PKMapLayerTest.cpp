@@ -24,6 +24,7 @@ namespace mora::test {
 namespace {
 
 using Strings = std::vector<std::string>;
+using engine::test::shownText;
 
 Json candidate(int i, Json more = Json::object()) {
     Json row = {{"roleId", 100 + i},
@@ -102,8 +103,10 @@ TEST_F(PKMapLayerTest, TheListIsAskedForTwiceAndEachAnswerIsLaidOutAlike) {
     EXPECT_EQ(server.requestsOf("getPKFightPlayer").size(), 2u);
     EXPECT_EQ(shownText(pk, "Number_Label"), "3");
     answer({});
+    // Nothing to scroll: the inner area asked for is 0 high, and the view keeps it at least
+    // as high as itself.
     EXPECT_EQ(rows(), 0u);
-    EXPECT_FLOAT_EQ(list()->getInnerContainerSize().height, 0);
+    EXPECT_FLOAT_EQ(list()->getInnerContainerSize().height, list()->getContentSize().height);
 
     std::vector<Json> twelve;
     for (int i = 0; i < 12; ++i) twelve.push_back(candidate(i));
