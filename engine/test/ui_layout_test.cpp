@@ -17,6 +17,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/Timeline.h"
 #include "engine/ui/WidgetLookup.h"
 #include "tests/support/TestApp.h"
 
@@ -191,6 +192,71 @@ TEST_F(UiLayoutTest, IncludesSharedPiecesAndLoadsTheirAtlases) {
     EXPECT_EQ(seek<Button>(root.get(), "Cell_A")->getContentSize(), Size(50, 50));
 }
 
+TEST_F(UiLayoutTest, TimelinesPlayByNameOnEveryInstanceOnceOrLoopedAndStopWithTheirNode) {
+    writeAtlas("ui/common/cells");
+    write("ui/test/Blink.json", R"({
+      "atlases": [{"plist": "ui/common/cells.plist", "texture": "ui/common/cells.png"}],
+      "root": {"kind": "Node", "name": "Blink", "children": [
+        {"kind": "Sprite", "name": "Glow", "frame": "cell_normal.png", "visible": false},
+        {"kind": "Button", "name": "Prize", "size": [20, 20]}
+      ]},
+      "timelines": {
+        "effect": {"duration": 1, "tracks": [
+          {"node": "Glow", "property": "frame", "keys": [
+            {"time": 0, "value": "cell_normal.png"}, {"time": 0.5, "value": "cell_pressed.png"}]},
+          {"node": "Glow", "property": "visible", "keys": [{"time": 0, "value": true}]}
+        ]},
+        "reward": {"duration": 0.5, "tracks": [
+          {"node": "Prize", "property": "scale",
+           "keys": [{"time": 0.5, "value": 1.5}, {"time": 0, "value": 1}]},
+          {"property": "opacity", "keys": [{"time": 0, "value": 255}, {"time": 0.5, "value": 55}]}
+        ]}
+      }
+    })");
+    write("ui/test/Map.json", R"({"root": {"kind": "Node", "name": "Map", "children": [
+        {"include": "ui/test/Blink", "name": "City_1"},
+        {"include": "ui/test/Blink", "name": "City_2"}]}})");
+    RefPtr<Scene> scene = Scene::create();
+    app_.run(scene.get());
+    RefPtr<Node> root = LayoutReader::load("ui/test/Map", Size(1152, 768));
+    scene->addChild(root.get());
+    Node* one = root->getChildByName("City_1");
+    Node* two = root->getChildByName("City_2");
+    EXPECT_EQ(Timeline::namesOf(one), (std::vector<std::string>{"effect", "reward"}));
+    EXPECT_TRUE(Timeline::namesOf(root.get()).empty());
+    EXPECT_FALSE(Timeline::play(one, "nope", true));
+    EXPECT_FALSE(Timeline::play(root.get(), "effect", true));
+    EXPECT_EQ(one->getNumberOfRunningActions(), 0u);
+
+    auto* glow = seek<Sprite>(one, "Glow");
+    ASSERT_TRUE(Timeline::play(one, "effect", true));
+    EXPECT_TRUE(glow->isVisible());
+    EXPECT_EQ(glow->getDisplayFrameName(), "cell_normal.png");
+    app_.advance(0.6);
+    EXPECT_EQ(glow->getDisplayFrameName(), "cell_pressed.png");
+    // Looped: the second pass starts on the first key again; the other city is untouched.
+    app_.advance(0.5);
+    EXPECT_EQ(glow->getDisplayFrameName(), "cell_normal.png");
+    EXPECT_FALSE(seek<Sprite>(two, "Glow")->isVisible());
+
+    // Stopped with the node's other actions, it leaves the properties where they were.
+    one->stopAllActions();
+    app_.advance(0.5);
+    EXPECT_EQ(glow->getDisplayFrameName(), "cell_normal.png");
+    EXPECT_EQ(one->getNumberOfRunningActions(), 0u);
+
+    // Once: numbers in a line between their keys (given out of order), then done.
+    auto* prize = seek<Button>(two, "Prize");
+    ASSERT_TRUE(Timeline::play(two, "reward", false));
+    app_.advance(0.25);
+    EXPECT_NEAR(prize->getScale(), 1.25f, 0.02f);
+    EXPECT_NEAR(two->getOpacity(), 155, 6);
+    app_.advance(0.5);
+    EXPECT_FLOAT_EQ(prize->getScale(), 1.5f);
+    EXPECT_EQ(two->getOpacity(), 55);
+    EXPECT_EQ(two->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(UiLayoutTest, MalformedFilesFailWithTheFileNodeAndProperty) {
     write("ui/bad/Loop.json",
           R"({"root": {"kind": "Node", "children": [{"include": "ui/bad/Loop"}]}})");
@@ -228,6 +294,21 @@ TEST_F(UiLayoutTest, MalformedFilesFailWithTheFileNodeAndProperty) {
         {R"({"root": {"kind": "TextAtlas", "charMap": "x.png", "startChar": "01"}})",
          {"'startChar' must be one character"}},
         {R"({"root": {"kind": "Text", "fontSize": 5000}})", {"'fontSize' must be from 1 to 512"}},
+        {R"({"root": {"kind": "Node"}, "timelines": []})", {"'timelines' must be an object"}},
+        {R"({"root": {"kind": "Node"}, "timelines": {"a": {"duration": 0, "tracks": []}}})",
+         {"timeline 'a'", "'duration' must be a number of seconds above 0"}},
+        {R"({"root": {"kind": "Node"}, "timelines": {"a": {"duration": 1, "tracks": [
+            {"property": "colour", "keys": [{"time": 0, "value": 1}]}]}}})",
+         {"timeline 'a' track #0", "'property' must be one of"}},
+        {R"({"root": {"kind": "Node"}, "timelines": {"a": {"duration": 1, "tracks": [
+            {"property": "scale", "keys": [{"time": 2, "value": 1}]}]}}})",
+         {"track #0 key #0", "'time' must be from"}},
+        {R"({"root": {"kind": "Node"}, "timelines": {"a": {"duration": 1, "tracks": [
+            {"property": "scale", "keys": []}]}}})",
+         {"'keys' must be a list of at least one key"}},
+        {R"({"root": {"kind": "Node"}, "timelines": {"a": {"duration": 1, "tracks": [
+            {"node": "Gone", "property": "visible", "keys": [{"time": 0, "value": true}]}]}}})",
+         {"timeline 'a' keys node 'Gone'"}},
     };
     for (const Case& c : cases) {
         LayoutReader::clearCache();

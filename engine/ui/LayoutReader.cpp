@@ -19,6 +19,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutKinds.h"
 #include "engine/ui/LayoutProps.h"
+#include "engine/ui/Timeline.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -177,6 +178,7 @@ public:
         stack_.push_back(name);
         loadAtlases(doc, file);
         RefPtr<Node> node = build(root, file, "", visible_, true);
+        attachTimelines(doc, file, node.get());
         stack_.pop_back();
         return node;
     }
@@ -185,7 +187,8 @@ private:
     const json& checkDocument(const json& doc, const std::string& file) {
         if (!doc.is_object()) throw LayoutError(file + ": the file must hold a JSON object");
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "root" && it.key() != "atlases" && it.key() != "comment")
+            if (it.key() != "root" && it.key() != "atlases" && it.key() != "timelines" &&
+                it.key() != "comment")
                 throw LayoutError(file + ": unknown top-level entry '" + it.key() + "'");
         auto root = doc.find("root");
         if (root == doc.end() || !root->is_object())
@@ -217,9 +220,24 @@ private:
         }
     }
 
+    // The file's timelines go with the node built from its root, so that every instance of
+    // an included layout plays its own.
+    static void attachTimelines(const json& doc, const std::string& file, Node* node) {
+        auto it = doc.find("timelines");
+        if (it == doc.end()) return;
+        std::shared_ptr<const Timeline::Set> set = Timeline::parseSet(*it, file);
+        for (const auto& [name, timeline] : *set)
+            for (const Timeline::Track& track : timeline.tracks)
+                if (!track.node.empty() && !node->findDeep(track.node))
+                    throw LayoutError(file + ": timeline '" + name + "' keys node '" + track.node +
+                                      "', which the layout does not hold");
+        Timeline::attach(node, std::move(set));
+    }
+
     // The included layout's root with the including node's properties laid over it and its
     // children appended.
-    json mergeInclude(const json& j, const std::string& where, std::string& fileOut) {
+    json mergeInclude(const json& j, const std::string& where, std::string& fileOut,
+                      std::shared_ptr<const json>& docOut) {
         const std::string name = j["include"].get<std::string>();
         if (j.contains("kind"))
             throw LayoutError(where + ": an include takes its kind from the included layout");
@@ -228,6 +246,7 @@ private:
         if (stack_.size() >= kMaxIncludeDepth)
             throw LayoutError(where + ": includes nested too deep");
         std::shared_ptr<const json> doc = readDoc(name);
+        docOut = doc;
         fileOut = LayoutReader::fileNameFor(name) + " (included at " + where + ")";
         json merged = checkDocument(*doc, LayoutReader::fileNameFor(name));
         loadAtlases(*doc, LayoutReader::fileNameFor(name));
@@ -262,11 +281,12 @@ private:
         json merged;
         const json* jp = &jIn;
         bool included = false;
+        std::shared_ptr<const json> includedDoc;
         if (jIn.contains("include")) {
             if (!jIn["include"].is_string())
                 throw LayoutError(file + ": node " + path + ": property 'include' must be a text");
             std::string includeName = jIn["include"].get<std::string>();
-            merged = mergeInclude(jIn, file + ": node " + path, file);
+            merged = mergeInclude(jIn, file + ": node " + path, file, includedDoc);
             stack_.push_back(includeName);
             jp = &merged;
             included = true;
@@ -400,7 +420,10 @@ private:
                 pos.y = parentSize.height / 2 + *c + (a.y - 0.5f) * h;
         }
         node->setPosition(pos);
-        if (included) stack_.pop_back();
+        if (included) {
+            attachTimelines(*includedDoc, LayoutReader::fileNameFor(stack_.back()), node.get());
+            stack_.pop_back();
+        }
         return node;
     }
 
