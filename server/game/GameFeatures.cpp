@@ -8,6 +8,7 @@
 #include "server/game/chat/ChatFeature.h"
 #include "server/game/checkin/CheckInFeature.h"
 #include "server/game/equip/EquipFeature.h"
+#include "server/game/exploration/ExplorationFeature.h"
 #include "server/game/family/FamilyFeature.h"
 #include "server/game/family/FamilyGuardFeature.h"
 #include "server/game/family/FamilyTempleFeature.h"
@@ -68,6 +69,7 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<MailFeature>(context);
     add<ActivityHallFeature>(context);
     add<PKFeature>(context);
+    add<ExplorationFeature>(context);
     for (auto& feature : features_) feature->connect(*this);
 }
 

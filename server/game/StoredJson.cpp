@@ -34,4 +34,11 @@ int64_t StoredJson::integer(const json& object, const char* key) {
     return findInteger(object, key).value_or(0);
 }
 
+std::optional<int64_t> StoredJson::findIntegerWithin(const nlohmann::json& object, const char* key,
+                                                     int64_t low, int64_t high) {
+    auto value = findInteger(object, key);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
+}
+
 }  // namespace mserver

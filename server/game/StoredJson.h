@@ -18,6 +18,9 @@ public:
     static nlohmann::json object(const std::string& text);
     // An integer field; empty when it is absent, not an integer or the value no object.
     static std::optional<int64_t> findInteger(const nlohmann::json& object, const char* key);
+    // The same, empty as well when it lies outside [low, high].
+    static std::optional<int64_t> findIntegerWithin(const nlohmann::json& object, const char* key,
+                                                    int64_t low, int64_t high);
     // The same, read as 0 where there is none.
     static int64_t integer(const nlohmann::json& object, const char* key);
 };

@@ -98,6 +98,14 @@ constexpr int eREC_PKTargetUnknown = 3051;
 constexpr int eREC_PKTargetProtected = 3052;
 constexpr int eREC_PKNumberUsedUp = 3053;
 constexpr int eREC_PKBuyLimitReached = 3054;
+// Exploring the PK cities: a city whose level or power the role lacks, a start while one
+// runs, a start while a reward waits, a speed-up with nothing running, and a collection with
+// no reward waiting.
+constexpr int eREC_ExplorationLocked = 3055;
+constexpr int eREC_ExplorationRunning = 3056;
+constexpr int eREC_ExplorationRewardWaiting = 3057;
+constexpr int eREC_ExplorationNotRunning = 3058;
+constexpr int eREC_ExplorationNoReward = 3059;
 // Elite bosses: a number off the ladder, one beyond the next to beat, and a challenge
 // bought past the day's limit.
 constexpr int eREC_EliteBossUnknown = 3060;

@@ -109,6 +109,13 @@ inline constexpr int eREC_PKTargetUnknown = 3051;
 inline constexpr int eREC_PKTargetProtected = 3052;
 inline constexpr int eREC_PKNumberUsedUp = 3053;
 inline constexpr int eREC_PKBuyLimitReached = 3054;
+// Exploring the PK cities: level or power too low, one running, a reward waiting, nothing to
+// speed up, nothing to collect.
+inline constexpr int eREC_ExplorationLocked = 3055;
+inline constexpr int eREC_ExplorationRunning = 3056;
+inline constexpr int eREC_ExplorationRewardWaiting = 3057;
+inline constexpr int eREC_ExplorationNotRunning = 3058;
+inline constexpr int eREC_ExplorationNoReward = 3059;
 inline constexpr int eREC_EliteBossUnknown = 3060;
 inline constexpr int eREC_EliteBossLocked = 3061;
 inline constexpr int eREC_BossBuyLimitReached = 3062;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -29,6 +30,22 @@ public:
         return between(1, kCertain) <= rate;
     }
     uint64_t next() { return engine_(); }
+    // The index of an entry drawn by the weights (each 0 or more, their total above 0); the
+    // last index when the total is not positive.
+    template <class List, class Weight>
+    size_t byWeight(const List& list, Weight weightOf) {
+        int64_t total = 0;
+        for (const auto& entry : list) total += weightOf(entry);
+        if (list.empty()) return 0;
+        int64_t pick = between(1, total);
+        size_t at = 0;
+        for (const auto& entry : list) {
+            pick -= weightOf(entry);
+            if (pick <= 0) return at;
+            ++at;
+        }
+        return list.size() - 1;
+    }
 
 private:
     std::mt19937_64 engine_;

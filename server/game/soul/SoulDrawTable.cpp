@@ -17,9 +17,7 @@ constexpr int kGem = 1;
 constexpr int kGold = 2;
 
 std::optional<int64_t> within(const json& row, const char* key, int64_t low, int64_t high) {
-    auto value = StoredJson::findInteger(row, key);
-    if (!value || *value < low || *value > high) return std::nullopt;
-    return value;
+    return StoredJson::findIntegerWithin(row, key, low, high);
 }
 
 // The one entry an award text holds; empty for none, more than one, or trailing noise.
@@ -60,14 +58,7 @@ bool readWeighted(const json& rows, bool souls, std::vector<Weighted>& out) {
 }
 
 const mshared::AwardEntry& byWeight(const std::vector<Weighted>& list, FightRandom& random) {
-    int64_t total = 0;
-    for (const auto& w : list) total += w.weight;
-    int64_t pick = random.between(1, total);
-    for (const auto& w : list) {
-        pick -= w.weight;
-        if (pick <= 0) return w.award;
-    }
-    return list.back().award;
+    return list[random.byWeight(list, [](const Weighted& w) { return w.weight; })].award;
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST(BadInput, GameServerAnswersEveryFaultAndKeepsGoing) {
         {"{\"op\":\"getRankingList\",\"seq\":14,\"args\":{\"kind\":true}}", "2009", 14},
         {"{\"op\":\"package\",\"seq\":15,\"code\":110,\"text\":\"{not json\"}", "2009", 15},
         {"{\"op\":\"package\",\"seq\":16,\"code\":3,\"text\":\"{}\"}", "2009", 16},
+        // Every package code has its rules now: one that needs a role, before any entering.
         {"{\"op\":\"package\",\"seq\":19,\"code\":108,\"text\":\"{\\n\\\"role_id\\\":1\\n}\\n\"}",
-         "3025", 19},
+         "2007", 19},
         {"{\"op\":\"setCharactor\",\"seq\":17,\"args\":{\"name\":\"\xff\xfe\",\"job\":\"01\","
          "\"sex\":\"M\"}}",
          "2009", 0},  // not UTF-8

@@ -23,6 +23,8 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_ArenaRankUnknown; code <= eREC_ArenaBuyLimitReached; ++code)
         named.insert(code);
     for (int code = eREC_PKOwnRole; code <= eREC_PKBuyLimitReached; ++code) named.insert(code);
+    for (int code = eREC_ExplorationLocked; code <= eREC_ExplorationNoReward; ++code)
+        named.insert(code);
     named.insert({eREC_BossFightTooSoon, eREC_LogInAgain, eREC_TooManyAttempts});
     for (int code = eREC_SoulGradeTop; code <= eREC_SoulCopiesWrong; ++code) named.insert(code);
     for (int code = eREC_EliteBossUnknown; code <= eREC_BossBuyLimitReached; ++code)
@@ -47,7 +49,7 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
     for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 161u);
+    EXPECT_EQ(named.size(), 166u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;
