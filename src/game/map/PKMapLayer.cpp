@@ -61,15 +61,16 @@ void PKMapLayer::build() {
         if (PKMapDataHandler* pk = pkHandler.get()) pk->requestFightInfo();
     })->setPressedActionEnabled(true);
     onClick("Add_Button", [this] { openBuyBox(); })->setPressedActionEnabled(true);
-    // The exploration half (the eight city nodes of Map_Panel and the current exploration)
-    // is attached here, with its "exploration_change" and "Update_Exploration" listeners.
+    cities_ = std::make_unique<PkCityPanel>(this, layoutRoot());
+    cities_->setUp();
     listen("Update_PlayerList", [this] { showPlayerList(); });
     listen("Buy_PK_Count", [this] { onBuyPKCount(); });
     if (PKMapDataHandler* pk = pkHandler.get()) pk->requestPKPlayerList();
 }
 
 void PKMapLayer::clear() {
-    // The exploration half is detached here, its city countdowns with it.
+    // The city countdowns are bound to their nodes and go with the screen.
+    if (cities_) cities_->clear();
     close();
 }
 

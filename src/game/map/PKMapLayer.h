@@ -3,6 +3,7 @@
 // records and help, and the players that may be attacked, in a lazy list rebuilt at every
 // "Update_PlayerList". An attack hands the target to the hub's battle layer and the screen
 // closes. The hub must be the screen's parent for an attack to go out.
+#include <memory>
 #include <optional>
 
 #include "engine/core/Ref.h"
@@ -10,6 +11,7 @@
 #include "src/ScreenLayer.h"
 #include "src/game/arena/LazyPlayerList.h"
 #include "src/game/map/PKMapDataHandler.h"
+#include "src/game/map/PkCityPanel.h"
 
 namespace engine::ui {
 class Text;
@@ -50,6 +52,8 @@ private:
     engine::ui::Text* number_ = nullptr;
     std::vector<PKMapDataHandler::Player> players_;
     LazyPlayerList list_;
+    // The exploration half: the eight cities of Map_Panel and the current exploration.
+    std::unique_ptr<PkCityPanel> cities_;
     // Set when a buy dialog opens, so a dialog closed unconfirmed keeps it; only a
     // "Buy_PK_Count" heard with it set counts as this screen's purchase.
     bool buyPending_ = false;
