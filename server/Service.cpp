@@ -191,7 +191,10 @@ int Service::deliverPkWin(int64_t winnerId, const nlohmann::json& piece,
                 for (const auto& server : impl_->gameServers)
                     if (server->info().serverId == role->serverId)
                         if (auto* mail = server->feature<MailFeature>()) {
+                            Database::Transaction tx(impl_->storage->database());
                             mail->pkWin(winnerId, piece, loserName, city);
+                            tx.commit();
+                            mail->tellNewMail(winnerId);
                             result = 0;
                         }
         } catch (const DatabaseError& e) {

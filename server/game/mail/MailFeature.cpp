@@ -257,7 +257,6 @@ void MailFeature::tellPending() {
 
 void MailFeature::pkWin(int64_t winnerId, const json& piece, const std::string& loserName,
                         int city) {
-    Database::Transaction tx(ctx_.storage.database());
     Mail mail;
     mail.roleId = winnerId;
     mail.kind = MailStore::PkDrop;
@@ -268,8 +267,6 @@ void MailFeature::pkWin(int64_t winnerId, const json& piece, const std::string& 
     kept["slot"] = 0;
     mail.piece = kept.dump();
     post(mail);
-    tx.commit();
-    tell(winnerId, json::object(), std::nullopt);
 }
 
 std::optional<int64_t> MailFeature::sendToAll(Storage& storage, const std::string& title,

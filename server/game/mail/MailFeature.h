@@ -49,9 +49,12 @@ public:
     // What arenaWin left to tell an online loser.
     void tellPending();
     // A PK win: the piece taken from the loser (as the bags hold it) becomes the winner's PK
-    // mail, naming the loser and the city. Runs in its own transaction.
+    // mail, naming the loser and the city. In the caller's transaction, with the loser's loss;
+    // tell the winner once it is committed.
     void pkWin(int64_t winnerId, const nlohmann::json& piece, const std::string& loserName,
                int city);
+    // Tells an online role that a mail arrived.
+    void tellNewMail(int64_t roleId) { tell(roleId, nlohmann::json::object(), std::nullopt); }
 
     // The award of an attachment text in the gift codes' form, which credits it; entries of
     // no count give nothing. Empty for a text that gives nothing at all.

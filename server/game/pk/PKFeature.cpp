@@ -7,10 +7,14 @@
 #include "server/game/GameFeatures.h"
 #include "server/game/RoleMerge.h"
 #include "server/game/StoredJson.h"
+#include "server/game/equip/EquipRules.h"
+#include "server/game/equip/EquipTables.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/fight/FightFeature.h"
 #include "server/game/fight/FightRandom.h"
 #include "server/game/fight/FighterBuilder.h"
+#include "server/game/mail/MailFeature.h"
+#include "server/game/role/RoleAttributes.h"
 #include "server/game/role/RoleExtend.h"
 #include "server/game/role/RoleProgress.h"
 #include "server/game/role/Wallet.h"
@@ -32,9 +36,11 @@ constexpr const char* kBought = "buyed_pk_number";
 // The kinds of a record, as the client names them.
 enum Kind {
     AttackedFail = 1,
+    AttackedFailLose = 2,
     AttackedSuccess = 3,
     AttackFail = 4,
     AttackSuccess = 5,
+    AttackSuccessGet = 6,
 };
 
 }  // namespace
@@ -56,6 +62,7 @@ void PKFeature::registerRequests(RequestRouter& router) {
 
 void PKFeature::connect(GameFeatures& features) {
     if (auto* fight = features.find<FightFeature>()) fights_ = &fight->fights();
+    mail_ = features.find<MailFeature>();
 }
 
 bool PKFeature::protectedNow(const json& state) const {
@@ -116,16 +123,21 @@ std::optional<PKFeature::Spoils> PKFeature::drawSpoils(const PKRules& rules, int
     return Spoils{winnerId, loserId, *open[static_cast<size_t>(pick)]};
 }
 
-void PKFeature::addRecord(json& state, int kind, const std::string& otherName,
-                          int64_t mapId) const {
+void PKFeature::addRecord(json& state, int kind, const std::string& otherName, int64_t mapId,
+                          const json* piece) const {
     json records = state.value(kRecords, json::array());
     if (!records.is_array()) records = json::array();
+    const int64_t templateId = piece ? field(*piece, "equipId") : 0;
+    const EquipTables::Template* t =
+        templateId > 0 && templateId <= INT32_MAX
+            ? ctx_.config.equipment().equipment(static_cast<int>(templateId))
+            : nullptr;
     records.insert(records.begin(), json{{"pkType", kind},
-                                         {"equipId", 0},
+                                         {"equipId", templateId},
                                          {"mapId", mapId},
                                          {"name", otherName},
                                          {"dropTime", ctx_.clock()},
-                                         {"equipColor", 0}});
+                                         {"equipColor", t ? t->color : 0}});
     if (records.size() > static_cast<size_t>(rules_->records))
         records.erase(records.begin() + rules_->records, records.end());
     state[kRecords] = std::move(records);
@@ -138,17 +150,48 @@ void PKFeature::recordFight(int64_t attackerId, int64_t defenderId, bool won,
     auto defender = ctx_.storage.findRoleById(defenderId);
     if (!attacker || !defender) return;
     json attackerState = StoredJson::object(attacker->state);
+    json defenderRecord = StoredJson::object(defender->record);
     json defenderState = StoredJson::object(defender->state);
-    addRecord(attackerState, won ? AttackSuccess : AttackFail, defender->name, mapId);
-    addRecord(defenderState, won ? AttackedFail : AttackedSuccess, attacker->name, mapId);
-    // The piece drawn stays with its wearer until the PK mail's delivery takes the spoils;
-    // the drop protection already holds.
+    const json defenderBefore = defenderRecord;
+    // The piece leaves the defender here and reaches the winner as a PK mail, in the same
+    // transaction; without a mailbox to take it nothing changes hands.
+    std::optional<json> taken;
+    if (spoils && mail_) {
+        json& worn = EquipRules::list(defenderState, "wearEquip");
+        const int64_t serverId = field(spoils->piece, "serverId");
+        for (auto it = worn.begin(); it != worn.end(); ++it) {
+            if (serverId > 0 && field(*it, "serverId") == serverId) {
+                taken = *it;
+                worn.erase(it);
+                break;
+            }
+        }
+        if (taken) RoleAttributes::recompute(defenderRecord, defenderState, ctx_.config.equipment());
+    }
+    const json* piece = taken ? &*taken : nullptr;
+    addRecord(attackerState, won ? (taken ? AttackSuccessGet : AttackSuccess) : AttackFail,
+              defender->name, mapId, piece);
+    addRecord(defenderState, won ? (taken ? AttackedFailLose : AttackedFail) : AttackedSuccess,
+              attacker->name, mapId, piece);
+    // A win that drew a piece protects the loser from the next drops for a while.
     if (spoils) defenderState[kProtectedUntil] = ctx_.clock() + rules_->protectSeconds;
     attacker->state = attackerState.dump();
+    defender->record = defenderRecord.dump();
     defender->state = defenderState.dump();
+    defender->level = field(defenderRecord, "level");
+    defender->power = field(defenderRecord, "power");
     ctx_.storage.saveRole(*attacker);
     ctx_.storage.saveRole(*defender);
+    if (taken) mail_->pkWin(attackerId, *taken, defender->name, static_cast<int>(mapId));
     tx.commit();
+    if (!taken) return;
+    mail_->tellNewMail(attackerId);
+    if (auto online = ctx_.sessions.connectionOf(defender->userId, defender->roleId)) {
+        Answer push(0);
+        push.change("wearEquip", defenderState["wearEquip"]);
+        push.change("roleMerge", RoleMerge::between(defenderBefore, defenderRecord));
+        reply(online, push.event("Update_Wear").event("Update_Role").event("Update_Main"));
+    }
 }
 
 void PKFeature::attackPKMapPlayer(const ConnectionPtr& connection, const Request& request) {

@@ -11,6 +11,7 @@ namespace mserver {
 
 class FightRandom;
 class FightService;
+class MailFeature;
 
 // PK fights between the players of a game server, by the numbers of pk_rules.json.
 // - getPKFightPlayer lists up to 20 player roles from the PK level, nearest to the own level
@@ -54,15 +55,17 @@ private:
     // server at the PK level (the refusal's code, or 0).
     int candidateRefusal(int64_t attackerId, const std::optional<RoleRow>& target) const;
     // The record of one fight, newest first, the oldest past the limit dropped.
-    void addRecord(nlohmann::json& state, int kind, const std::string& otherName,
-                   int64_t mapId) const;
+    void addRecord(nlohmann::json& state, int kind, const std::string& otherName, int64_t mapId,
+                   const nlohmann::json* piece = nullptr) const;
     // Writes both sides' records of a fight that was fought, and the loser's protection
-    // when the win drew a piece.
+    // when the win drew a piece; the drawn piece leaves the loser as the winner's PK mail,
+    // and an online loser is told of its worn pieces.
     void recordFight(int64_t attackerId, int64_t defenderId, bool won,
                      const std::optional<Spoils>& spoils, int64_t mapId);
 
     std::optional<PKRules> rules_;
     FightService* fights_ = nullptr;
+    MailFeature* mail_ = nullptr;
 };
 
 }  // namespace mserver

@@ -239,7 +239,8 @@ TEST_F(PKFeatureTest, BelowThePKLevelNothingIsOffered) {
     EXPECT_EQ(TestClient::errorCode(me.game->call("buyPkFightCount")), "3002");
 }
 
-// A win that always draws a piece: the defender is protected for the table's time.
+// A win that always draws a piece: it goes to the winner by mail, and the defender is
+// protected for the table's time.
 class PKDropTest : public PKFeatureTest {
 protected:
     static std::filesystem::path tables() {
@@ -252,7 +253,7 @@ protected:
     PKDropTest() : PKFeatureTest(tables()) {}
 };
 
-TEST_F(PKDropTest, AWinThatDrawsAPieceProtectsTheDefender) {
+TEST_F(PKDropTest, AWinThatDrawsAPieceMailsItToTheWinnerAndProtectsTheDefender) {
     Player& me = add("玩家甲", 30, [](json& record, json& state) {
         TestService::makeStrong(record, state);
         record["pkNumber"] = 5;
@@ -269,8 +270,21 @@ TEST_F(PKDropTest, AWinThatDrawsAPieceProtectsTheDefender) {
         TestClient::change(me.game->call("getPKFightPlayer"), "pkPlayers").at(0).at("isInProtect"),
         1);
     EXPECT_EQ(TestClient::errorCode(attack(me, other.id)), "3052");
-    // The piece stays worn until the PK mail hands it over.
-    EXPECT_EQ(TestClient::change(ts.enterGame(other.game, "玩家乙"), "wearEquip").size(), 1u);
+    // The piece left the defender and waits in the winner's mailbox as a PK mail; both
+    // records name it.
+    EXPECT_TRUE(TestClient::change(ts.enterGame(other.game, "玩家乙"), "wearEquip").empty());
+    const json mails = TestClient::change(me.game->call("openMail"), "mailList");
+    ASSERT_EQ(mails.size(), 1u) << mails;
+    EXPECT_EQ(mails.at(0).at("mailType"), 5);
+    EXPECT_EQ(mails.at(0).at("sendName"), "玩家乙");
+    EXPECT_EQ(mails.at(0).at("equip").at("serverId"), 901);
+    EXPECT_EQ(records(me).at(0).at("pkType"), 6);
+    EXPECT_EQ(records(me).at(0).at("equipId"), 1);
+    EXPECT_EQ(records(other).at(0).at("pkType"), 2);
+    EXPECT_EQ(records(other).at(0).at("equipId"), 1);
+    // Taken at once, the piece is the winner's.
+    const auto taken = me.game->call("getMail", {{"mailId", mails.at(0).at("mailId")}});
+    ASSERT_EQ(TestClient::errorCode(taken), "") << taken;
     ts.advance(3600);
     EXPECT_EQ(TestClient::errorCode(attack(me, other.id)), "");
 }
