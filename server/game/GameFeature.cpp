@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "server/game/GameFeatures.h"
 #include "server/game/StoredJson.h"
 #include "server/net/Connection.h"
 #include "server/net/ErrorCode.h"
@@ -32,6 +33,7 @@ int GameFeature::changeRole(const Connection& connection, RoleSheet& sheet, bool
         sheet.record = sheet.before;
         return code;
     }
+    if (all_) all_->recordChanging(sheet.record, state);
     sheet.state = std::move(state);
     sheet.row.record = sheet.record.dump();
     sheet.row.state = sheet.state.dump();

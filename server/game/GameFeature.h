@@ -39,6 +39,12 @@ public:
     virtual void roleLoaded(const RoleRow& /*role*/, Answer& /*answer*/) {}
     // The connection closes; its user and role slots still hold what it played.
     virtual void sessionLeft(const Connection& /*connection*/) {}
+    // A role record is about to be saved with what a rule changed in it and its state: a
+    // feature that keeps a figure of its own in the record (a badge flag) updates it here.
+    virtual void recordChanging(nlohmann::json& /*record*/, const nlohmann::json& /*state*/) {}
+
+    // Set by the feature list before connect().
+    void attach(GameFeatures& features) { all_ = &features; }
 
 protected:
     using ConnectionPtr = std::shared_ptr<Connection>;
@@ -65,6 +71,8 @@ protected:
                    const RoleRule& rule);
 
     const GameContext& ctx_;
+    // The server's whole feature list, for the hooks a rule's save runs.
+    GameFeatures* all_ = nullptr;
 };
 
 }  // namespace mserver

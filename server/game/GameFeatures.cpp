@@ -14,6 +14,8 @@
 #include "server/game/family/FamilyTempleFeature.h"
 #include "server/game/family/FamilyWarFeature.h"
 #include "server/game/fight/FightFeature.h"
+#include "server/game/gift/AchieveFeature.h"
+#include "server/game/gift/DiscountShopFeature.h"
 #include "server/game/giftcode/GiftCodeFeature.h"
 #include "server/game/hall/ActivityHallFeature.h"
 #include "server/game/lottery/LotteryFeature.h"
@@ -70,6 +72,9 @@ GameFeatures::GameFeatures(const GameContext& context) {
     add<ActivityHallFeature>(context);
     add<PKFeature>(context);
     add<ExplorationFeature>(context);
+    add<AchieveFeature>(context);
+    add<DiscountShopFeature>(context);
+    for (auto& feature : features_) feature->attach(*this);
     for (auto& feature : features_) feature->connect(*this);
 }
 
@@ -91,6 +96,10 @@ void GameFeatures::roleLoaded(const RoleRow& role, Answer& answer) {
 
 void GameFeatures::sessionLeft(const Connection& connection) {
     for (auto& feature : features_) feature->sessionLeft(connection);
+}
+
+void GameFeatures::recordChanging(nlohmann::json& record, const nlohmann::json& state) {
+    for (auto& feature : features_) feature->recordChanging(record, state);
 }
 
 }  // namespace mserver

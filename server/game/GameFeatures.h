@@ -18,6 +18,7 @@ public:
     void roleEntered(RoleRow& role, bool away);
     void roleLoaded(const RoleRow& role, Answer& answer);
     void sessionLeft(const Connection& connection);
+    void recordChanging(nlohmann::json& record, const nlohmann::json& state);
 
     // The feature of that class; null when the list has none.
     template <class Feature>

@@ -218,6 +218,13 @@ constexpr int eREC_MailBagFull = 3104;
 // gems than a paid draw costs.
 constexpr int eREC_LotteryClosed = 3210;
 constexpr int eREC_LotteryNoGems = 3211;
+// Achievements: no such achievement; not the type's current one, or not reached; claimed
+// before. The discount shop: not one of the role's offers today; bought to its limit.
+constexpr int eREC_AchieveUnknown = 3215;
+constexpr int eREC_AchieveNotReached = 3216;
+constexpr int eREC_AchieveClaimed = 3217;
+constexpr int eREC_DiscountOfferUnknown = 3218;
+constexpr int eREC_DiscountSoldOut = 3219;
 // Recharge: the test payment channel is off; no tier of that code; a price other than the
 // tier's; a kind of tier whose delivery the service does not run. VIP gifts:
 // no level with that gift; a level above the role's; bought already. The first-charge

@@ -166,6 +166,7 @@ ChargeFeature::Confirmed ChargeFeature::confirm(const std::string& orderId) {
     }
     // The move from open to credited is the guard: a second confirmation finds no open row.
     if (!orders_.markCredited(orderId, ctx_.clock())) return Confirmed::AlreadyCredited;
+    if (all_) all_->recordChanging(record, state);
     role->record = record.dump();
     role->state = state.dump();
     storage.saveRole(*role);

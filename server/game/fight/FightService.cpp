@@ -60,6 +60,7 @@ FightService::Sheet FightService::load(int64_t roleId) {
 }
 
 void FightService::save(Sheet& sheet) {
+    if (recordHook_) recordHook_(sheet.record, sheet.state);
     sheet.row.record = sheet.record.dump();
     sheet.row.state = sheet.state.dump();
     sheet.row.level = field(sheet.record, "level");

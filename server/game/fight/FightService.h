@@ -50,6 +50,9 @@ public:
     using LootListener =
         std::function<void(const RoleRow& role, int mapIndex, const Drops::Loot& loot)>;
     void setLootListener(LootListener listener) { lootListener_ = std::move(listener); }
+    // Runs on a fight's record and state just before they are saved.
+    using RecordHook = std::function<void(nlohmann::json& record, const nlohmann::json& state)>;
+    void setRecordHook(RecordHook hook) { recordHook_ = std::move(hook); }
 
     // A fight of another feature against foes of its own table, paced and answered as a map
     // fight. pay checks and takes what the fight costs, win or lose (0, or the refusal's
@@ -107,6 +110,7 @@ private:
     FightRandom random_;
     FightRandom pieceRandom_;
     LootListener lootListener_;
+    RecordHook recordHook_;
 };
 
 }  // namespace mserver
