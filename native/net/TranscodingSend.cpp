@@ -310,6 +310,18 @@ void TranscodingSend::getFinishAwardState() {
     send("getFinishAwardState", Json::object());
 }
 
+void TranscodingSend::getFinishAward(int achieveId) {
+    send("getFinishAward", {{"achieveId", achieveId}});
+}
+
+void TranscodingSend::openDiscountShop() {
+    send("openDiscountShop", Json::object());
+}
+
+void TranscodingSend::buyDiscountItem(int discountId) {
+    send("buyDiscountItem", {{"discountId", discountId}});
+}
+
 void TranscodingSend::getActivityAwardstate(int activityId) {
     send("getActivityAwardstate", {{"activityId", activityId}});
 }

@@ -140,6 +140,11 @@ public:
     void getOpenActData();
     void getFinishAwardState();
 
+    // Achievements and the discount shop.
+    void getFinishAward(int achieveId);
+    void openDiscountShop();
+    void buyDiscountItem(int discountId);
+
     // Activities, the lottery and the server-opening events.
     void getActivityAwardstate(int activityId);
     void getActivityAward(int activityId, int awardId);

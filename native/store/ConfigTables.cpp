@@ -357,6 +357,16 @@ const std::vector<engine::RefPtr<VipXmlData>>& ConfigTables::vip() {
     return *vip_;
 }
 
+AchieveItem* ConfigTables::lastAchievement(int type) {
+    if (!lastAchievements_) {
+        lastAchievements_.emplace();
+        for (auto& row : readRecords<AchieveItem>("achievement"))
+            (*lastAchievements_)[row->getAchieveType()] = row;
+    }
+    auto it = lastAchievements_->find(type);
+    return it == lastAchievements_->end() ? nullptr : it->second.get();
+}
+
 const std::vector<engine::RefPtr<ChargeXmlData>>& ConfigTables::charge(const std::string& kind) {
     static const std::vector<engine::RefPtr<ChargeXmlData>> kNone;
     if (!charge_) {

@@ -19,6 +19,7 @@
 #include "native/family/FamilyBossItem.h"
 #include "native/family/FamilyCityData.h"
 #include "native/family/FamilyConfig.h"
+#include "native/gift/AchieveItem.h"
 #include "native/help/HelpConfig.h"
 #include "native/shop/MallItem.h"
 #include "native/shop/VipXmlData.h"
@@ -79,6 +80,8 @@ public:
     const std::vector<engine::RefPtr<VipXmlData>>& vip();
     // The recharge tiers of a kind, in table order; none for a kind the table lacks.
     const std::vector<engine::RefPtr<ChargeXmlData>>& charge(const std::string& kind);
+    // The last row of a type in res/config/achievement.json.
+    AchieveItem* lastAchievement(int type);
     FamilyConfig* familyByLevel(int level);
     // The family guard's bosses, level by level in table order, five a level; and the boss
     // ids of a level by position 1 to 5. A level whose row is unusable has neither.
@@ -138,6 +141,7 @@ private:
     std::optional<std::vector<engine::RefPtr<MallItem>>> mall_;
     std::optional<std::vector<engine::RefPtr<VipXmlData>>> vip_;
     std::optional<std::map<std::string, std::vector<engine::RefPtr<ChargeXmlData>>>> charge_;
+    std::optional<std::map<int, engine::RefPtr<AchieveItem>>> lastAchievements_;
     std::optional<std::map<int, engine::RefPtr<FamilyConfig>>> family_;
     void readFamilyGuard();
     std::optional<std::vector<engine::RefPtr<FamilyBossItem>>> familyBosses_;

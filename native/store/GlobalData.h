@@ -39,6 +39,8 @@
 #include "native/family/FamilyMemberItem.h"
 #include "native/family/FamilyShopShowItem.h"
 #include "native/family/RoleGuardInfo.h"
+#include "native/gift/AchieveItem.h"
+#include "native/gift/DiscountShowItem.h"
 #include "native/login/GameServerData.h"
 #include "native/mail/MailItem.h"
 #include "native/pk/PKRecordItem.h"
@@ -375,6 +377,19 @@ public:
     // The id-count award of the last claim answer (an achievement or the war's salary).
     const std::string& getAchieveAward() const { return achieveAward_; }
 
+    // --- Achievements and the discount shop ---
+    // The rows of the last "Get_FinishAwardState", one a type; none before.
+    int getShowAchieveItemCount() const { return static_cast<int>(showAchieve_.size()); }
+    AchieveItem* getShowAchieveItem(int index) const { return at(showAchieve_, index); }
+    // The last achievement of a type in res/config/achievement.json; nullptr for a type
+    // without one.
+    AchieveItem* getLastAchieveItemInXmlByType(int type) const {
+        return config_.lastAchievement(type);
+    }
+    // The offers of the last "Open_DiscountShop"; none before.
+    int getDiscountShowListCount() const { return static_cast<int>(discountShow_.size()); }
+    DiscountShowItem* getDiscountShowItem(int index) const { return at(discountShow_, index); }
+
     // --- VIP ---
     int getVipXmlCount() const { return static_cast<int>(config_.vip().size()); }
     VipXmlData* getVipXmlData(int level) const;
@@ -550,6 +565,10 @@ private:
     std::string achieveAward_;
     int joinerCount(size_t city) const { return static_cast<int>(battleJoiners_[city].size()); }
     int matchCount(size_t city) const { return static_cast<int>(battleMatches_[city].size()); }
+
+    friend class GiftChanges;
+    std::vector<engine::RefPtr<AchieveItem>> showAchieve_;
+    std::vector<engine::RefPtr<DiscountShowItem>> discountShow_;
 
     friend class ActivityChanges;
     struct ActivityWindow {

@@ -7,6 +7,7 @@
 #include "native/chat/ChatChanges.h"
 #include "native/equip/EquipChanges.h"
 #include "native/family/FamilyChanges.h"
+#include "native/gift/GiftChanges.h"
 #include "native/login/LoginChanges.h"
 #include "native/mail/MailChanges.h"
 #include "native/pk/PkChanges.h"
@@ -43,6 +44,7 @@ const ChangeReaderTable& readers() {
         TripodChanges::addReaders(t);
         ActivityChanges::addReaders(t);
         ChargeChanges::addReaders(t);
+        GiftChanges::addReaders(t);
         MessageChanges::addReaders(t);
         return t;
     }();
