@@ -37,6 +37,8 @@
 #include "src/game/family/Family_Member_InfoLayer.h"
 #include "src/game/family/moraFamilyConfig.h"
 #include "src/game/firstcharge/FirstChargeLayer.h"
+#include "src/game/gift/GiftAchieveLayer.h"
+#include "src/game/gift/GiftDataHandler.h"
 #include "src/game/mail/MailDataHandler.h"
 #include "src/game/mail/MailLayer.h"
 #include "src/game/map/PKMapDataHandler.h"
@@ -188,7 +190,7 @@ void MainScene::bindButtons() {
         {"Sevendays_Button", &MainScene::onSevenDays},
         {"VIP_Button", &MainScene::onVip},
         {"Guild_Button", &MainScene::onGuild},
-        {"Gift_Button", nullptr},
+        {"Gift_Button", &MainScene::onGift},
         {"CheckIn_Button", &MainScene::onCheckIn},
         {"Chat_Button", &MainScene::onChat},
         {"Ranking_Button", &MainScene::onRanking},
@@ -535,6 +537,11 @@ void MainScene::onSevenDays() {
         activities->requestStartActivityState();
         activities->requestOpenActData();
     }
+}
+
+void MainScene::onGift() {
+    if (GiftDataHandler* gifts = giftHandler.get()) gifts->requestFinishAwardState();
+    addChild(GiftAchieveLayer::create());
 }
 
 void MainScene::onLottery() {

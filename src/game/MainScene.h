@@ -127,6 +127,7 @@ private:
     void onFirstCharge();
     void onVip();
     void onSevenDays();
+    void onGift();
     void onLottery();
     void onNewcomer();
     // The gate's message as an open tip when the feature is still locked.

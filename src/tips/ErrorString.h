@@ -195,6 +195,13 @@ inline constexpr int eREC_OpeningNotHolder = 3206;
 // The lottery's refusals.
 inline constexpr int eREC_LotteryClosed = 3210;
 inline constexpr int eREC_LotteryNoGems = 3211;
+// Achievements and the discount shop: no such achievement, not reached (or not the type's
+// current), claimed; not on sale today, sold out.
+inline constexpr int eREC_AchieveUnknown = 3215;
+inline constexpr int eREC_AchieveNotReached = 3216;
+inline constexpr int eREC_AchieveClaimed = 3217;
+inline constexpr int eREC_DiscountOfferUnknown = 3218;
+inline constexpr int eREC_DiscountSoldOut = 3219;
 // Recharge, VIP gifts and the first-charge reward: the channel off, an unknown tier, a wrong
 // price, a kind not on sale; no such gift, a level not reached, a gift bought; nothing to
 // claim.

@@ -55,25 +55,30 @@ std::optional<int> frameOf(const AwardItem& item, const Options& options, engine
 
 }  // namespace
 
-engine::RefPtr<ui::Button> make(const AwardItem& item, const Options& options,
-                                engine::Node* cardParent) {
+engine::RefPtr<ui::Button> shell(int iconId, int count) {
     auto cell = ui::Button::create(kCellFrame, kCellFrame);
     auto node = ui::LayoutReader::load(kItemNodeLayout);
     cell->addChild(node.get());
-    auto* icon = ui::seek<engine::Sprite>(node.get(), "Tools_Sprite");
-    icon->setSpriteFrame(formatted("%d.png", item.itemId));
+    ui::seek<engine::Sprite>(node.get(), "Tools_Sprite")
+        ->setSpriteFrame(formatted("%d.png", iconId));
+    ui::seek<ui::Text>(node.get(), "Number_Label")->setString(formatted("%d", count));
+    cell->setSwallowTouches(false);
+    return cell;
+}
+
+engine::RefPtr<ui::Button> make(const AwardItem& item, const Options& options,
+                                engine::Node* cardParent) {
+    auto cell = shell(item.itemId, item.itemCount);
+    auto* icon = ui::seek<engine::Sprite>(cell.get(), "Tools_Sprite");
     const std::optional<int> frame = frameOf(item, options, icon);
     if (!frame) {
         engine::log("ActivityAwardCell: no cell for %d#%d", item.itemType, item.itemId);
         return nullptr;
     }
-    ui::seek<engine::Sprite>(node.get(), "Color_Sprite")
+    ui::seek<engine::Sprite>(cell.get(), "Color_Sprite")
         ->setSpriteFrame(formatted("%02d.png", *frame));
-    auto* number = ui::seek<ui::Text>(node.get(), "Number_Label");
-    number->setString(formatted("%d", item.itemCount));
-    number->setVisible(item.itemType != ItemType::Equip);
+    ui::seek<ui::Text>(cell.get(), "Number_Label")->setVisible(item.itemType != ItemType::Equip);
 
-    cell->setSwallowTouches(false);
     // The soul card comes with the soul screens; until then a soul's cell opens nothing.
     if (!cardParent || !SetupTools::opensACard(item.itemType)) return cell;
     engine::WeakPtr<engine::Node> parent(cardParent);

@@ -23,6 +23,10 @@ struct Options {
     bool equipTemplateColor = false;
 };
 
+// The bare cell: the button, its item node with the icon "%d.png" of iconId and the count;
+// the quality frame (Color_Sprite) and the tap are the caller's.
+engine::RefPtr<engine::ui::Button> shell(int iconId, int count);
+
 // Nothing for an entry of another kind (an equipment list, an unlisted one) or whose
 // tools, equipment or soul the tables do not hold. The cell passes drags on to the list.
 engine::RefPtr<engine::ui::Button> make(const AwardItem& item, const Options& options,

@@ -1,20 +1,39 @@
 #pragma once
-// The achievements' and discount shop's data handler (mora::giftHandler). It hears
-// "Get_FinishAwardState", "Get_FinishAward" and "Open_DiscountShop".
+// The achievements' and discount shop's data handler (mora::giftHandler). It sends their
+// four requests, copies the rows of "Get_FinishAwardState" and the offers of
+// "Open_DiscountShop" into plain lists ("Update_AchieveList", "Update_DiscountList") and
+// credits a claim's award on the client when "Get_FinishAward" comes ("Get_Award").
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "src/DataHandler.h"
+#include "src/game/gift/AchieveEntry.h"
+#include "src/game/gift/DiscountEntry.h"
 #include "src/game/gift/IdCountAward.h"
 
 namespace mora {
 
 class GiftDataHandler : public DataHandler {
 public:
+    enum achieveType { VIP = 1, Level, FightPower, Tripod, Arena, Login, boss };
+
     static GiftDataHandler* getInstance();
     static void destroyInstance();
 
     void requestFinishAwardState();
+    void requestGetFinishAward(int awardId);
+    void requestOpenDiscountShop();
+    void requestBuyDiscountItem(int itemId);
+
+    const std::vector<AchieveEntry>& getShowAchieveList() const { return achieveList_; }
+    const std::vector<DiscountEntry>& getDiscountItemList() const { return discountItemList_; }
+
+    // The title template of a type; empty for a type outside 1 to 7.
+    std::string_view achieveDes(int type) const;
+    // The caption of a state: 0 "未达成", 1 empty, 2 "已领取".
+    std::string_view getTypeStr(int state) const;
 
     // The entries of an id-count award string.
     static std::vector<IdCountEntry> parseAwardStr(std::string_view text);
@@ -26,11 +45,16 @@ public:
 
 private:
     GiftDataHandler();
-    // The achievement and discount-shop lists need the store's records of those answers,
-    // which come with the achievement screens; until then there is nothing to copy.
-    void onFinishAwardState() {}
+    void initData();
+    void onFinishAwardState();
     void onFinishAward();
-    void onOpenDiscountShop() {}
+    void onOpenDiscountShop();
+    std::string titleOf(int type, int condition) const;
+
+    std::map<int, std::string> achieveDes_;
+    std::map<int, std::string> typeStr_;
+    std::vector<AchieveEntry> achieveList_;
+    std::vector<DiscountEntry> discountItemList_;
 };
 
 }  // namespace mora

@@ -48,8 +48,9 @@ TEST(ErrorString, EveryNamedCodeHasAText) {
     for (int code = eREC_HallClosed; code <= eREC_HallCardNotRunning; ++code) named.insert(code);
     for (int code = eREC_OpeningUnknown; code <= eREC_OpeningNotHolder; ++code) named.insert(code);
     named.insert({eREC_LotteryClosed, eREC_LotteryNoGems});
+    for (int code = eREC_AchieveUnknown; code <= eREC_DiscountSoldOut; ++code) named.insert(code);
     for (int code = eREC_ChargeClosed; code <= eREC_FirstChargeNone; ++code) named.insert(code);
-    EXPECT_EQ(named.size(), 166u);
+    EXPECT_EQ(named.size(), 171u);
     for (int code : named) {
         auto text = mora::getErrorString(code);
         ASSERT_TRUE(text) << code;

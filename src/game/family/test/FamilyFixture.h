@@ -12,11 +12,12 @@
 #include "src/game/family/FamilyDataHandler.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
 #include "src/moraSingleHandlerDefine.h"
+#include "tests/client/EventCounting.h"
 #include "tests/client/HubFixture.h"
 
 namespace mora::test {
 
-class FamilyFixture : public HubFixture {
+class FamilyFixture : public HubFixture, public EventCounting {
 protected:
     // A directory entry as the service sends it.
     static Json family(int id, const std::string& name, int members, int limit, int job = 0,
@@ -111,20 +112,6 @@ protected:
                     out.push_back(e.color == engine::Color3B(255, 0, 0) ? "red:" + e.text : e.text);
         return out;
     }
-    size_t listeners(const std::string& event) const {
-        return engine::Director::getInstance()->getEventDispatcher().customListenerCount(event);
-    }
-    // Counts the dispatches of an event from now on.
-    size_t* counting(const std::string& event) {
-        counters_.push_back(std::make_unique<size_t>(0));
-        size_t* count = counters_.back().get();
-        engine::Director::getInstance()->getEventDispatcher().addCustomListener(
-            event, [count](const engine::EventCustom&) { ++*count; });
-        return count;
-    }
-
-private:
-    std::vector<std::unique_ptr<size_t>> counters_;
 };
 
 }  // namespace mora::test
