@@ -96,11 +96,16 @@ TEST_F(E2EAchieve, ALevelClaimKeptAcrossEntriesThenTheShopToItsLimitAndNewOffers
     ASSERT_TRUE(level->findDeep("Get_Button")->isVisible());
     const mora::GlobalData* store = mora::GlobalData::getInstance();
     const int stones = store->getToolsItemCountForId(1020);
-    const size_t awarded = times("Get_Award"), listed = times("Update_AchieveList");
+    const size_t listed = times("Update_AchieveList");
     ASSERT_TRUE(app.tapIn(level, "Get_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("Get_Award", awarded));
-    ASSERT_NO_FATAL_FAILURE(waitNext("Update_AchieveList", listed));
-    EXPECT_TRUE(toastShown("元宝"));
+    // The toasts rise and fade on the fake clock while the answers come.
+    bool toasted = false;
+    ASSERT_TRUE(waitFor([&] {
+        toasted = toasted || toastShown("元宝");
+        return times("Update_AchieveList") > listed;
+    })) << errorList();
+    EXPECT_TRUE(toasted);
+    EXPECT_EQ(times("Get_Award"), 1u);
     EXPECT_EQ(store->getRoleGem(), kSeededGems + 30);
     EXPECT_EQ(store->getToolsItemCountForId(1020), stones + 5);
     EXPECT_EQ(hudGems(), std::to_string(kSeededGems + 30));
@@ -109,9 +114,10 @@ TEST_F(E2EAchieve, ALevelClaimKeptAcrossEntriesThenTheShopToItsLimitAndNewOffers
     EXPECT_FALSE(next->findDeep("Get_Button")->isVisible());
     EXPECT_EQ(next->findDeep<engine::ui::Text>("Button_Title")->getString(), "未达成");
 
-    // Entered again: the service credited the same award and kept the claim.
+    // Entered again (a new store): the service credited the same award and kept the claim.
     ASSERT_NO_FATAL_FAILURE(playAs("achiever"));
-    EXPECT_EQ(mora::GlobalData::getInstance()->getRoleGem(), kSeededGems + 30);
+    store = mora::GlobalData::getInstance();
+    EXPECT_EQ(store->getRoleGem(), kSeededGems + 30);
     ASSERT_NO_FATAL_FAILURE(openAchievements());
     EXPECT_TRUE(rowTitled("玩家等级达到20级"));
     EXPECT_FALSE(rowTitled("玩家等级达到10级"));
@@ -126,16 +132,20 @@ TEST_F(E2EAchieve, ALevelClaimKeptAcrossEntriesThenTheShopToItsLimitAndNewOffers
     ASSERT_EQ(offers.size(), 2u);
     const int limit = offers[0].number, price = offers[0].discountPrice;
     const int gems = store->getRoleGem();
+    bool boughtToast = false;
     for (int n = 1; n <= limit; ++n) {
         const size_t bought = times("Buy_DiscountItem");
         offered = times("Update_DiscountList");
         ASSERT_NO_FATAL_FAILURE(tapOffer("Left_Panel", "Buy_Button"));
-        ASSERT_NO_FATAL_FAILURE(waitNext("Buy_DiscountItem", bought));
-        ASSERT_NO_FATAL_FAILURE(waitNext("Update_DiscountList", offered));
+        ASSERT_TRUE(waitFor([&] {
+            boughtToast = boughtToast || toastShown("购买成功，获得");
+            return times("Update_DiscountList") > offered;
+        })) << errorList();
+        EXPECT_GT(times("Buy_DiscountItem"), bought);
         EXPECT_EQ(offerText("Left_Panel", "Number_Label"),
                   "限购数量 X" + std::to_string(limit - n));
     }
-    EXPECT_TRUE(toastShown("购买成功，获得"));
+    EXPECT_TRUE(boughtToast);
     EXPECT_EQ(store->getRoleGem(), gems - limit * price);
     ASSERT_NO_FATAL_FAILURE(tapOffer("Left_Panel", "Buy_Button"));
     app.step();
