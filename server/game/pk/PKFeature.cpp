@@ -15,6 +15,7 @@
 #include "server/game/fight/FighterBuilder.h"
 #include "server/game/mail/MailFeature.h"
 #include "server/game/role/RoleAttributes.h"
+#include "server/login/SessionRegistry.h"
 #include "server/game/role/RoleExtend.h"
 #include "server/game/role/RoleProgress.h"
 #include "server/game/role/Wallet.h"
