@@ -1,21 +1,20 @@
 // Exploring a PK city against the local service over loopback, on clocks that move together:
-// the PK cities on the hub, a start of city 111 for option 1, its glow and countdown, the
+// the PK map opened from the hub, a start of city 111 for option 1, its glow and countdown, the
 // speed-up for 60 gems, the reward button, the collection and its panel, the items in the
 // tools bag and the city idle again.
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "native/store/GlobalData.h"
 #include "shared/award/AwardScan.h"
 #include "src/game/MainScene.h"
+#include "src/game/battle/BattleLayer.h"
+#include "src/game/map/PKMapLayer.h"
 #include "src/game/map/PKMapTipLayer.h"
 #include "src/game/map/PKSpeedUpTips.h"
-#include "src/game/map/PkCityPanel.h"
 #include "src/game/package/ToolsGetLayer.h"
 #include "src/loading/LoadingScene.h"
 #include "tests/client/LocalServiceFixture.h"
@@ -30,13 +29,15 @@ constexpr double kWallLimit = 30;
 class E2EExploration : public entry_test::LocalServiceFixture {
 protected:
     E2EExploration()
-        : LocalServiceFixture(58, {"exploration_change", "Update_Exploration", "Update_Tools"},
-                              kWallLimit) {}
-    ~E2EExploration() override { panel.reset(); }
+        : LocalServiceFixture(
+              58, {"exploration_change", "Update_Exploration", "Update_Tools", "Get_PK_Player"},
+              kWallLimit) {}
 
     engine::Node* city() const {
-        return root->findDeep("Map_Panel")->getChildByName("City_Node_1");
+        return screen->findDeep("Map_Panel")->getChildByName("City_Node_1");
     }
+    // The current exploration's city title in the own panel.
+    bool exploring() const { return screen->findDeep("Current_Map")->isVisible(); }
     void tap(engine::Node* under, const std::string& name) {
         ASSERT_TRUE(under);
         ASSERT_TRUE(app.tapIn(under, name)) << name;
@@ -49,9 +50,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return times(event) > before; })) << errorList();
     }
 
-    engine::RefPtr<engine::Layer> screen;
-    engine::Node* root = nullptr;
-    std::unique_ptr<mora::PkCityPanel> panel;
+    mora::PKMapLayer* screen = nullptr;
 };
 
 TEST_F(E2EExploration, ExploreCity111SpeedItUpCollectAndFindTheItemsInTheBag) {
@@ -60,7 +59,7 @@ TEST_F(E2EExploration, ExploreCity111SpeedItUpCollectAndFindTheItemsInTheBag) {
     ASSERT_NO_FATAL_FAILURE(
         seedStoredRole([](nlohmann::json& record, nlohmann::json&, mserver::Storage&) {
             record["gem"] = 100;
-            record["level"] = 10;
+            record["level"] = 12;
             record["power"] = 2000;
         }));
     app.run(mora::LoadingScene::create());
@@ -68,28 +67,28 @@ TEST_F(E2EExploration, ExploreCity111SpeedItUpCollectAndFindTheItemsInTheBag) {
     mora::GlobalData* store = mora::GlobalData::getInstance();
     ASSERT_GE(store->getRolePower(), 1200);
 
-    screen = engine::Layer::create();
-    engine::RefPtr<engine::Node> layout = engine::ui::LayoutReader::load("ui/map/PkMapScene");
-    screen->addChild(layout.get());
-    root = layout.get();
-    hub()->addChild(screen.get());
-    panel = std::make_unique<mora::PkCityPanel>(screen.get(), root);
-    panel->setUp();
-    app.step();
-    EXPECT_EQ(panel->currentIndex(), std::nullopt);
+    // The hub's buttons lie under the battle layer while it shows; it keeps fighting.
+    mora::MainScene* scene = hub();
+    scene->battleLayer->setVisible(false);
+    const size_t lists = times("Get_PK_Player");
+    ASSERT_NO_FATAL_FAILURE(tap(scene, "map_pk_btn"));
+    ASSERT_TRUE(waitFor([&] { return times("Get_PK_Player") >= lists + 2; })) << errorList();
+    screen = childOf<mora::PKMapLayer>(scene);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(exploring());
 
     ASSERT_NO_FATAL_FAILURE(tap(city(), "City_Normal"));
-    auto* dialog = childOf<mora::PKMapTipLayer>(screen.get());
+    auto* dialog = childOf<mora::PKMapTipLayer>(screen);
     ASSERT_TRUE(dialog);
     ASSERT_NO_FATAL_FAILURE(tapAndWaitFor(dialog, "Enter_Button", "exploration_change"));
     EXPECT_EQ(store->getRoleGem(), 96);
-    EXPECT_EQ(panel->currentIndex(), 1);
+    EXPECT_TRUE(exploring());
     EXPECT_TRUE(city()->findDeep("pk_effect")->isVisible());
     const std::string clock = city()->findDeep<engine::ui::Text>("count_down")->getString();
     EXPECT_TRUE(clock == "02:00:00" || clock == "01:59:59") << clock;
 
     ASSERT_NO_FATAL_FAILURE(tap(city(), "City_Normal"));
-    auto* speedUp = childOf<mora::PKSpeedUpTips>(screen.get());
+    auto* speedUp = childOf<mora::PKSpeedUpTips>(screen);
     ASSERT_TRUE(speedUp);
     EXPECT_EQ(speedUp->findDeep<engine::ui::Text>("use_gem")->getString(), "60");
     ASSERT_NO_FATAL_FAILURE(tapAndWaitFor(speedUp, "Finish_Button", "exploration_change"));
@@ -102,8 +101,8 @@ TEST_F(E2EExploration, ExploreCity111SpeedItUpCollectAndFindTheItemsInTheBag) {
     for (int id : {1034, 1035, 1020, 1022, 1019, 1078})
         before[id] = store->getToolsItemCountForId(id);
     ASSERT_NO_FATAL_FAILURE(tapAndWaitFor(city(), "reward_btn", "Update_Exploration"));
-    ASSERT_TRUE(waitFor([&] { return panel->currentIndex() == std::nullopt; })) << errorList();
-    auto* got = childOf<mora::ToolsGetLayer>(screen.get());
+    ASSERT_TRUE(waitFor([&] { return !exploring(); })) << errorList();
+    auto* got = childOf<mora::ToolsGetLayer>(screen);
     ASSERT_TRUE(got);
     const std::string award = store->getMessage("Get_Item");
     size_t pos = 0, entries = 0;
@@ -123,9 +122,8 @@ TEST_F(E2EExploration, ExploreCity111SpeedItUpCollectAndFindTheItemsInTheBag) {
     // Idle: no reward button, and the city opens its dialog again.
     EXPECT_FALSE(city()->findDeep("reward_btn")->isVisible());
     ASSERT_NO_FATAL_FAILURE(tap(city(), "City_Normal"));
-    EXPECT_TRUE(childOf<mora::PKMapTipLayer>(screen.get()));
+    EXPECT_TRUE(childOf<mora::PKMapTipLayer>(screen));
     EXPECT_TRUE(errors.empty()) << errorList();
-    panel->clear();
 }
 
 }  // namespace
