@@ -30,17 +30,6 @@ protected:
         : LocalServiceFixture(23, {"Start_Battle", "Arena_List", "Player_Data", "Ranking_List"},
                               kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        engine::Node* node = root->findDeep(name);
-        ASSERT_TRUE(node) << name;
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
-        app.step();
-    }
-    static std::string textOf(engine::Node* under, const std::string& name) {
-        auto* text = dynamic_cast<engine::ui::Text*>(under->findDeep(name));
-        return text ? text->getString() : std::string();
-    }
     static int held(int toolsId) {
         mora::ToolsItem* stack = mora::GlobalData::getInstance()->getToolsItemForId(toolsId);
         return stack ? stack->getQuantity() : 0;

@@ -27,13 +27,6 @@ class E2EBoss : public entry_test::LocalServiceFixture {
 protected:
     E2EBoss() : LocalServiceFixture(17, {"Start_Battle", "Buy_Boss_Number"}, kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        engine::Node* node = root->findDeep(name);
-        ASSERT_TRUE(node) << name;
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
-        app.step();
-    }
     static int held(int toolsId) {
         mora::ToolsItem* stack = mora::GlobalData::getInstance()->getToolsItemForId(toolsId);
         return stack ? stack->getQuantity() : 0;

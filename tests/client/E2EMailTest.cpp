@@ -34,10 +34,6 @@ protected:
         : LocalServiceFixture(42, {"Start_Battle", "MailList_Set", "Get_Mail", "Get_Item_Msg"},
                               kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        EXPECT_TRUE(app.tapIn(root, name)) << name;
-        app.step();
-    }
     static std::string textOf(engine::Node* under, const std::string& name) {
         return engine::test::shownText(under, name);
     }

@@ -33,17 +33,6 @@ protected:
         : LocalServiceFixture(
               29, {"Start_Battle", "Get_PK_Player", "Get_PK_Record", "Buy_PK_Count"}, kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        engine::Node* node = root->findDeep(name);
-        ASSERT_TRUE(node) << name;
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
-        app.step();
-    }
-    static std::string textOf(engine::Node* under, const std::string& name) {
-        auto* text = dynamic_cast<engine::ui::Text*>(under->findDeep(name));
-        return text ? text->getString() : std::string();
-    }
     // The PK map from the hub's button, once both list answers are in.
     mora::PKMapLayer* openPKMap() {
         mora::MainScene* scene = hub();

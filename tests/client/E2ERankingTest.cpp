@@ -28,17 +28,6 @@ class E2ERanking : public entry_test::LocalServiceFixture {
 protected:
     E2ERanking() : LocalServiceFixture(31, {"Ranking_List", "Player_Data"}, kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        engine::Node* node = root->findDeep(name);
-        ASSERT_TRUE(node) << name;
-        app.pressAt(engine::test::TestApp::centreOf(node));
-        app.release();
-        app.step();
-    }
-    static std::string textOf(engine::Node* under, const std::string& name) {
-        auto* text = dynamic_cast<engine::ui::Text*>(under ? under->findDeep(name) : nullptr);
-        return text ? text->getString() : std::string();
-    }
     static std::string rowName(engine::Node* board, int i) {
         return textOf(board->findDeep(mora::LazyPlayerList::rowName(i)), "Name_Label");
     }

@@ -31,10 +31,6 @@ protected:
         : LocalServiceFixture(30, {"Start_Battle", "Strengthen_Update", "Update_Equip"},
                               kWallLimit) {}
 
-    void tapIn(engine::Node* root, const std::string& name) {
-        ASSERT_TRUE(app.tapIn(root, name)) << name;
-        app.step();
-    }
     mora::RoleLayer* openRole() {
         app.run(mora::LoadingScene::create());
         EXPECT_TRUE(waitFor([&] { return hub() != nullptr; }));

@@ -18,6 +18,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
 #include "native/net/TranscodingSend.h"
 #include "native/store/GlobalData.h"
 #include "server/ServerLog.h"
@@ -113,6 +114,16 @@ protected:
     }
     mora::MainScene* hub() const { return dynamic_cast<mora::MainScene*>(app.scene()); }
     // True when a toast of the current toast layer holds a run of exactly this text.
+    // Taps the named node below root through the real dispatcher, then lets a frame run.
+    void tapIn(engine::Node* root, const std::string& name) {
+        ASSERT_TRUE(app.tapIn(root, name)) << name;
+        app.step();
+    }
+    // The string of the named text below under; empty when there is none.
+    static std::string textOf(engine::Node* under, const std::string& name) {
+        auto* text = dynamic_cast<engine::ui::Text*>(under ? under->findDeep(name) : nullptr);
+        return text ? text->getString() : std::string();
+    }
     static bool toastShown(const std::string& text) {
         mora::RichTipsLayer* layer = mora::RichTipsLayer::current();
         if (!layer) return false;
