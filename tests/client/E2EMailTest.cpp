@@ -187,7 +187,8 @@ TEST_F(E2EMail, ARevengeWonTakesThePieceBackAndAnAwardIsTaken) {
     mora::TranscodingSend::getInstance()->getMail(static_cast<int>(winnerMail));
     ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
     EXPECT_EQ(errors.front(), "3100");
-    EXPECT_FALSE(store->getEquipItemForId(static_cast<int>(kPiece)));
+    // Playing another role rebuilt the store.
+    EXPECT_FALSE(mora::GlobalData::getInstance()->getEquipItemForId(static_cast<int>(kPiece)));
 }
 
 }  // namespace

@@ -149,8 +149,10 @@ TEST_F(RankingBoardTest, TheLevelAndPowerBoardsFindTheOwnPlaceAmongTheDrawnRows)
                 EXPECT_EQ(textOf(own, kind == 1 ? "Exp_Label" : "Power_Label"),
                           kind == 1 ? "702" : "8998");
             }
+            // Held here, so the closed board can still be asked where it hangs.
+            const engine::RefPtr<engine::Node> held(board);
             tapOn(board, "Back_Button");
-            EXPECT_EQ(board->getParent(), nullptr);
+            EXPECT_EQ(held->getParent(), nullptr);
         }
     }
 }
