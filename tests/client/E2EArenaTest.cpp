@@ -29,11 +29,6 @@ protected:
     E2EArena()
         : LocalServiceFixture(23, {"Start_Battle", "Arena_List", "Player_Data", "Ranking_List"},
                               kWallLimit) {}
-
-    static int held(int toolsId) {
-        mora::ToolsItem* stack = mora::GlobalData::getInstance()->getToolsItemForId(toolsId);
-        return stack ? stack->getQuantity() : 0;
-    }
 };
 
 TEST_F(E2EArena, AWonChallengeTakesTheOpponentsRankAndPaysItsStones) {
@@ -59,7 +54,7 @@ TEST_F(E2EArena, AWonChallengeTakesTheOpponentsRankAndPaysItsStones) {
     const int ownRank = role->getArenaRanking();
     EXPECT_EQ(ownRank, 11);
     const int challenges = role->getChallengeNumber();
-    const int stones = held(kStrengthenStone);
+    const int stones = mora::GlobalData::getInstance()->getToolsItemCountForId(kStrengthenStone);
 
     // The hub's buttons lie under the battle layer while it shows; it keeps fighting hidden.
     scene->battleLayer->setVisible(false);
@@ -107,7 +102,8 @@ TEST_F(E2EArena, AWonChallengeTakesTheOpponentsRankAndPaysItsStones) {
 
     const int won = mora::ArenaLayer::getChallengeReward(targetRank);
     EXPECT_GT(won, 0);
-    EXPECT_EQ(held(kStrengthenStone), stones + won);
+    EXPECT_EQ(mora::GlobalData::getInstance()->getToolsItemCountForId(kStrengthenStone),
+              stones + won);
 
     // The new rank in a reopened arena and on the ranking screen.
     scene->battleLayer->setVisible(false);

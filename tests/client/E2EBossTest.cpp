@@ -26,11 +26,6 @@ constexpr double kWallLimit = 60;
 class E2EBoss : public entry_test::LocalServiceFixture {
 protected:
     E2EBoss() : LocalServiceFixture(17, {"Start_Battle", "Buy_Boss_Number"}, kWallLimit) {}
-
-    static int held(int toolsId) {
-        mora::ToolsItem* stack = mora::GlobalData::getInstance()->getToolsItemForId(toolsId);
-        return stack ? stack->getQuantity() : 0;
-    }
 };
 
 TEST_F(E2EBoss, ABoughtChallengeIsSpentOnBossOneAndItsDropsReachTheBag) {
@@ -81,7 +76,8 @@ TEST_F(E2EBoss, ABoughtChallengeIsSpentOnBossOneAndItsDropsReachTheBag) {
     auto* card = childOf<mora::BossChallengeTips>(elite.get());
     ASSERT_TRUE(card);
     std::map<int, int> before;
-    for (int id : {1020, 1021}) before[id] = held(id);
+    for (int id : {1020, 1021})
+        before[id] = mora::GlobalData::getInstance()->getToolsItemCountForId(id);
     tapIn(card, "Chanllenge_Button");
     EXPECT_EQ(elite->getParent(), nullptr);
 
@@ -100,7 +96,9 @@ TEST_F(E2EBoss, ABoughtChallengeIsSpentOnBossOneAndItsDropsReachTheBag) {
         ASSERT_TRUE(item);
         dropped[item->getToolsId()] += item->getQuantity();
     }
-    for (const auto& [id, count] : dropped) EXPECT_EQ(held(id), before[id] + count) << id;
+    for (const auto& [id, count] : dropped)
+        EXPECT_EQ(mora::GlobalData::getInstance()->getToolsItemCountForId(id), before[id] + count)
+            << id;
     EXPECT_FALSE(dropped.empty());
 }
 

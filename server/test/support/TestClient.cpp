@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -108,6 +109,18 @@ nlohmann::json TestClient::change(const nlohmann::json& answer, const std::strin
         if (change.at("kind") == kind) return change.at("value");
     }
     return nullptr;
+}
+
+int64_t TestClient::toolsHeld(const nlohmann::json& tools, int toolsId) {
+    for (const auto& stack : tools)
+        if (stack.at("toolsId") == toolsId) return stack.at("quantity");
+    return 0;
+}
+
+int64_t TestClient::ticksOf(const nlohmann::json& battle) {
+    int64_t ticks = 0;
+    for (const auto& round : battle.at("rounds")) ticks += std::max<size_t>(1, round.size());
+    return std::max<int64_t>(1, ticks);
 }
 
 nlohmann::json TestClient::enterArgs(const nlohmann::json& login, int serverId) {

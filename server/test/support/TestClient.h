@@ -33,6 +33,10 @@ public:
     static std::string errorCode(const nlohmann::json& answer);
     // The value of the first change of that kind, or null.
     static nlohmann::json change(const nlohmann::json& answer, const std::string& kind);
+    // The quantity of the tools stack of that id in a "tools" list; 0 when there is none.
+    static int64_t toolsHeld(const nlohmann::json& tools, int toolsId);
+    // A fight record's length in replay ticks: each round's actions, at least one a round.
+    static int64_t ticksOf(const nlohmann::json& battle);
     // The arguments of "enter" with the user id and ticket of a login answer.
     static nlohmann::json enterArgs(const nlohmann::json& login, int serverId = 1);
 

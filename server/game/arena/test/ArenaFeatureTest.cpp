@@ -14,17 +14,9 @@ namespace {
 
 constexpr int64_t kGladiators = 10;
 
-int64_t held(const json& tools, int toolsId) {
-    for (const auto& stack : tools)
-        if (stack.at("toolsId") == toolsId) return stack.at("quantity");
-    return 0;
-}
+constexpr auto held = TestClient::toolsHeld;
 
-int64_t ticksOf(const json& battle) {
-    int64_t ticks = 0;
-    for (const auto& round : battle.at("rounds")) ticks += std::max<size_t>(1, round.size());
-    return std::max<int64_t>(1, ticks);
-}
+constexpr auto ticksOf = TestClient::ticksOf;
 
 class ArenaFeatureTest : public ::testing::Test {
 protected:

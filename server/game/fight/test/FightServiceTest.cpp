@@ -54,11 +54,7 @@ json bossFight(Player& p, int mapId, int type) {
                                         ",\n\"type\":" + std::to_string(type) + "\n}\n");
 }
 
-int64_t ticksOf(const json& battle) {
-    int64_t ticks = 0;
-    for (const auto& round : battle.at("rounds")) ticks += std::max<size_t>(1, round.size());
-    return std::max<int64_t>(1, ticks);
-}
+constexpr auto ticksOf = TestClient::ticksOf;
 
 // Lets the replay of the answered record and the rest after it pass on the server's clock.
 void replay(TestService& ts, const json& answer) {

@@ -13,9 +13,7 @@ namespace {
 constexpr int64_t kDay = 24 * 3600;
 
 int64_t held(const json& state, int toolsId) {
-    for (const auto& stack : state.value("tools", json::array()))
-        if (stack.at("toolsId") == toolsId) return stack.at("quantity");
-    return 0;
+    return TestClient::toolsHeld(state.value("tools", json::array()), toolsId);
 }
 
 class AchieveFeatureTest : public ::testing::Test {

@@ -86,7 +86,9 @@ TEST_F(DiscountShopFeatureTest, RefusalsChangeNothingAndTheDayChangeDrawsAnew) {
     std::set<int64_t> nextShown;
     for (const json& o : next) nextShown.insert(o.at("discountId").get<int64_t>());
     for (int64_t id : shown) {
-        if (!nextShown.count(id)) EXPECT_EQ(TestClient::errorCode(buy(id)), "3218") << id;
+        if (!nextShown.count(id)) {
+            EXPECT_EQ(TestClient::errorCode(buy(id)), "3218") << id;
+        }
     }
 }
 

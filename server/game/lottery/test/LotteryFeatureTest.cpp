@@ -35,9 +35,7 @@ std::filesystem::path tables(const std::set<int>& slots, const char* prefix = "m
 }
 
 int64_t held(const json& state, int toolsId) {
-    for (const auto& stack : state.value("tools", json::array()))
-        if (stack.at("toolsId") == toolsId) return stack.at("quantity");
-    return 0;
+    return TestClient::toolsHeld(state.value("tools", json::array()), toolsId);
 }
 
 class LotteryFeatureTest : public ::testing::Test {

@@ -13,11 +13,7 @@ using Events = std::vector<std::string>;
 
 namespace {
 
-int64_t ticksOf(const json& battle) {
-    int64_t ticks = 0;
-    for (const auto& round : battle.at("rounds")) ticks += std::max<size_t>(1, round.size());
-    return std::max<int64_t>(1, ticks);
-}
+constexpr auto ticksOf = TestClient::ticksOf;
 
 class PKFeatureTest : public ::testing::Test {
 protected:

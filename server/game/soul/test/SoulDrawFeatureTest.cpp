@@ -37,11 +37,7 @@ std::filesystem::path certainTables() {
     return dir;
 }
 
-int64_t held(const json& tools, int toolsId) {
-    for (const auto& stack : tools)
-        if (stack.at("toolsId") == toolsId) return stack.at("quantity");
-    return 0;
-}
+constexpr auto held = TestClient::toolsHeld;
 
 std::vector<std::string> changeKinds(const json& answer) {
     std::vector<std::string> kinds;

@@ -12,11 +12,7 @@ using Events = std::vector<std::string>;
 
 namespace {
 
-int64_t held(const json& tools, int toolsId) {
-    for (const auto& s : tools)
-        if (s.at("toolsId") == toolsId) return s.at("quantity");
-    return 0;
-}
+constexpr auto held = TestClient::toolsHeld;
 
 class ToolsFeatureTest : public ::testing::Test {
 protected:
