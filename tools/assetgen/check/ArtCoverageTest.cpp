@@ -320,6 +320,55 @@ TEST_F(ArtCoverage, NamesTheClientAsksForAreListedOrLeftToTheSecondPack) {
     std::printf("art: %zu names asked for, %zu of them left to art pack II\n", asked.size(), later);
 }
 
+// Every picture a layout or the client names by its whole name is in a frame list, a file
+// of assets.list or the real art, so the generator draws it; else the screen shows a labelled
+// box where it stands. Names that start with a digit are icons picked by config id (checked
+// above), and the client's names built from pieces are left to the families above.
+TEST_F(ArtCoverage, PicturesTheLayoutsAndTheClientNameAreListed) {
+    std::set<std::string> known;
+    for (const auto& [atlas, frames] : lists.atlases) {
+        known.insert(atlas + ".png");
+        for (const ListedFrame& f : frames) known.insert(f.name);
+    }
+    for (const ListedFile& f : lists.files) {
+        known.insert(f.words[1]);
+        known.insert(fs::path(f.words[1]).filename().string());
+    }
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res")) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".png" && ext != ".jpg") continue;
+        known.insert(fs::relative(e.path(), sourceRoot() / "res").generic_string());
+        known.insert(e.path().filename().string());
+    }
+    const std::regex whole(R"re(^[A-Za-z][\w/]*_[\w/]*\.(png|jpg)$)re");
+    std::map<std::string, std::string> asked;  // name -> where
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& j,
+                                                                    const std::string& file) {
+        if (j.is_object() || j.is_array()) {
+            for (const Json& v : j) walk(v, file);
+        } else if (j.is_string() && std::regex_match(j.get<std::string>(), whole)) {
+            asked.emplace(j.get<std::string>(), file);
+        }
+    };
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res/ui"))
+        if (e.path().extension() == ".json")
+            walk(Json::parse(readFile(e.path()), nullptr, false),
+                 fs::relative(e.path(), sourceRoot()).generic_string());
+    const std::regex literal(R"re("([^"\\]+)")re");
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = e.path().extension().string();
+        const std::string path = fs::relative(e.path(), sourceRoot()).generic_string();
+        if ((ext != ".cpp" && ext != ".h") || path.find("/test/") != std::string::npos) continue;
+        const std::string code = readFile(e.path());
+        for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m)
+            if (std::string name = (*m)[1]; std::regex_match(name, whole))
+                asked.emplace(name, path);
+    }
+    EXPECT_GT(asked.size(), 300u);
+    for (const auto& [name, where] : asked)
+        EXPECT_TRUE(known.count(name)) << name << " (" << where << ") is in no frame list";
+}
+
 // A frame of the lists is drawn or owed; an owed frame is still listed and still a box, so
 // it leaves the list when its art lands.
 TEST_F(ArtCoverage, EveryListedFrameIsDrawnOrOwed) {
@@ -377,8 +426,8 @@ TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
 }
 
 // The pictures the screens build from a config id with a pattern: the elite bosses by
-// number, the gem tiers by chargeId, the war's cities, the family guards by their place on
-// the tab and the opening events' titles by their key.
+// number, the gem tiers by chargeId, the war's cities, the PK cities open and closed, the
+// family guards by their place on the tab and the opening events' titles by their key.
 TEST_F(ArtCoverage, ConfigIdsHaveTheirPictures) {
     struct Family {
         std::string table, key, atlas;
@@ -405,6 +454,10 @@ TEST_F(ArtCoverage, ConfigIdsHaveTheirPictures) {
          {"charge_item%d.png"},
          [](const Json& row) { return row.value("kind", "") == "gem"; }},
         {"family_city.json", "city", "ui/familyWar/familyWar", {"familyWar_city%d.png"}},
+        {"exploration_map.json",
+         "map_id",
+         "ui/map/pkCity",
+         {"map_%d_normal.png", "map_%d_disable.png"}},
     };
     for (const Family& f : families) {
         std::vector<Json> rows = configRows(f.table.c_str());
