@@ -69,6 +69,24 @@ std::vector<Json> configRows(const char* table) {
     return out;
 }
 
+// Every layout under res/ui, parsed, with its path under the source root.
+void forEachLayout(const std::function<void(const Json&, const std::string&)>& fn) {
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res/ui"))
+        if (e.path().extension() == ".json")
+            fn(Json::parse(readFile(e.path()), nullptr, false),
+               fs::relative(e.path(), sourceRoot()).generic_string());
+}
+
+// The client's own sources, tests left out: each file's path under the source root and text.
+void forEachClientSource(const std::function<void(const std::string&, const std::string&)>& fn) {
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const std::string ext = e.path().extension().string();
+        const std::string path = fs::relative(e.path(), sourceRoot()).generic_string();
+        if ((ext != ".cpp" && ext != ".h") || path.find("/test/") != std::string::npos) continue;
+        fn(path, readFile(e.path()));
+    }
+}
+
 int intField(const Json& row, const char* key) {
     return row.contains(key) && row[key].is_number_integer() ? row[key].get<int>() : -1;
 }
@@ -350,20 +368,13 @@ TEST_F(ArtCoverage, PicturesTheLayoutsAndTheClientNameAreListed) {
             asked.emplace(j.get<std::string>(), file);
         }
     };
-    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res/ui"))
-        if (e.path().extension() == ".json")
-            walk(Json::parse(readFile(e.path()), nullptr, false),
-                 fs::relative(e.path(), sourceRoot()).generic_string());
+    forEachLayout(walk);
     const std::regex literal(R"re("([^"\\]+)")re");
-    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "src")) {
-        const std::string ext = e.path().extension().string();
-        const std::string path = fs::relative(e.path(), sourceRoot()).generic_string();
-        if ((ext != ".cpp" && ext != ".h") || path.find("/test/") != std::string::npos) continue;
-        const std::string code = readFile(e.path());
+    forEachClientSource([&](const std::string& path, const std::string& code) {
         for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m)
             if (std::string name = (*m)[1]; std::regex_match(name, whole))
                 asked.emplace(name, path);
-    }
+    });
     EXPECT_GT(asked.size(), 300u);
     for (const auto& [name, where] : asked)
         EXPECT_TRUE(known.count(name)) << name << " (" << where << ") is in no frame list";
@@ -507,27 +518,20 @@ TEST_F(ArtCoverage, BitmapFontsHoldEveryGlyphTheirTextsUse) {
         if (j.is_object() || j.is_array())
             for (const Json& v : j) walk(v, file);
     };
-    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "res/ui"))
-        if (e.path().extension() == ".json")
-            walk(Json::parse(readFile(e.path()), nullptr, false),
-                 fs::relative(e.path(), sourceRoot()).generic_string());
+    forEachLayout(walk);
 
     // The client's sources, tests left out: their statements, and the names of font constants.
     std::vector<std::pair<std::string, std::string>> statements;  // text, file
     std::map<std::string, std::string> fontConstants;
     const std::regex constant(R"re((\w+)\s*=\s*"([^"]+\.fnt)")re");
-    for (const auto& e : fs::recursive_directory_iterator(sourceRoot() / "src")) {
-        const std::string ext = e.path().extension().string();
-        const std::string path = fs::relative(e.path(), sourceRoot()).generic_string();
-        if ((ext != ".cpp" && ext != ".h") || path.find("/test/") != std::string::npos) continue;
-        const std::string code = readFile(e.path());
+    forEachClientSource([&](const std::string& path, const std::string& code) {
         for (std::sregex_iterator m(code.begin(), code.end(), constant), end; m != end; ++m)
             fontConstants[(*m)[1]] = (*m)[2];
         std::istringstream in(code);
         for (std::string statement; std::getline(in, statement, ';');)
             if (statement.find("TextBMFont") != std::string::npos)
                 statements.emplace_back(statement, path);
-    }
+    });
     const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
     auto literals = [&](const std::string& text) {
         std::vector<std::string> out;
