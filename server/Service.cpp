@@ -9,6 +9,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "server/ServerLog.h"
@@ -156,6 +157,14 @@ uint16_t Service::loginPort() const {
 }
 std::vector<uint16_t> Service::gamePorts() const {
     return impl_->gamePorts;
+}
+std::vector<std::string> Service::requestNames() const {
+    std::set<std::string> names;
+    if (impl_->loginServer)
+        for (auto& op : impl_->loginServer->ops()) names.insert(op);
+    for (const auto& game : impl_->gameServers)
+        for (auto& op : game->ops()) names.insert(op);
+    return {names.begin(), names.end()};
 }
 std::string Service::publicKeyHex() const {
     return impl_->key ? impl_->key->publicKeyHex() : std::string();

@@ -85,6 +85,8 @@ public:
     uint16_t lookupPort() const;
     uint16_t loginPort() const;
     std::vector<uint16_t> gamePorts() const;
+    // Every op its login and game servers answer, in order; empty before the first start.
+    std::vector<std::string> requestNames() const;
     // The Ed25519 public key the published update packages are signed with, in hex.
     std::string publicKeyHex() const;
     // Offers a content package to clients whose stored version is forVersion (signed with

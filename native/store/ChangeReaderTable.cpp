@@ -15,4 +15,10 @@ ChangeReaderTable::Reader ChangeReaderTable::find(const std::string& kind) const
     return it == readers_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> ChangeReaderTable::kinds() const {
+    std::vector<std::string> names;
+    for (const auto& entry : readers_) names.push_back(entry.first);
+    return names;
+}
+
 }  // namespace mora

@@ -3,6 +3,7 @@
 // records (see StoreChanges.cpp for the one place they are assembled).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "native/store/StoreChanges.h"
 
@@ -16,6 +17,8 @@ public:
     void add(const std::string& kind, Reader reader);
     // nullptr for a kind no feature reads.
     Reader find(const std::string& kind) const;
+    // Every kind with a reader, in order.
+    std::vector<std::string> kinds() const;
 
 private:
     std::map<std::string, Reader> readers_;

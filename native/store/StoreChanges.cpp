@@ -61,4 +61,8 @@ StoreChanges::Result StoreChanges::read(const std::string& kind, Json value, Cha
     return reader(value, out) ? Result::Ok : Result::Invalid;
 }
 
+std::vector<std::string> StoreChanges::kinds() {
+    return readers().kinds();
+}
+
 }  // namespace mora

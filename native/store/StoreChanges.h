@@ -5,6 +5,7 @@
 // of its own folder and adds that class to the table in the .cpp.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "native/store/JsonRead.h"
 
@@ -24,6 +25,8 @@ public:
     };
 
     static Result read(const std::string& kind, Json value, Change& out);
+    // The kinds read() knows, in order.
+    static std::vector<std::string> kinds();
 };
 
 }  // namespace mora

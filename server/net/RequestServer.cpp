@@ -1,5 +1,7 @@
 #include "server/net/RequestServer.h"
 
+#include <algorithm>
+
 #include "server/ServerLog.h"
 #include "server/net/Connection.h"
 
@@ -7,6 +9,13 @@ namespace mserver {
 
 void RequestServer::addOp(const std::string& op, Handler handler) {
     handlers_[op] = std::move(handler);
+}
+
+std::vector<std::string> RequestServer::ops() const {
+    std::vector<std::string> names;
+    for (const auto& entry : handlers_) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void RequestServer::reply(const std::shared_ptr<Connection>& connection, const Answer& answer) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/net/Answer.h"
 #include "server/net/LineHandler.h"
@@ -26,6 +27,8 @@ public:
     void onOversizedLine(const std::shared_ptr<Connection>& connection) override;
 
     static void reply(const std::shared_ptr<Connection>& connection, const Answer& answer);
+    // The ops it answers, in order.
+    std::vector<std::string> ops() const;
 
 protected:
     using Handler = std::function<void(const std::shared_ptr<Connection>&, const Request&)>;
