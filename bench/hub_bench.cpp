@@ -17,6 +17,9 @@
 //   allocator keeps without use) and file_kb (program code, libraries and fonts mapped).
 //   BM_HubMemory: the resident size after one and after ten minutes of fights on the fake
 //   clock, with frames drawn throughout.
+//   BM_ScreensMemory: the leak check for screens: the same figures, and the texture memory
+//   of the largest screen, with every screen of the hub and its battle layer opened and
+//   closed once through their buttons (see there).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,22 +32,31 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/services/FakeSecretStore.h"
 #include "engine/services/HttpClient.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "native/store/GlobalData.h"
 #include "server/Service.h"
+#include "server/storage/Storage.h"
 #include "src/Startup.h"
 #include "src/create/CreateScene.h"
 #include "src/game/MainScene.h"
 #include "src/login/AccountLayer.h"
 #include "src/login/LoginScene.h"
 #include "src/login/RegisterLayer.h"
+#include "src/tips/RichTipsLayer.h"
 #include "src/update/AnnounceLayer.h"
 #include "tests/client/StartupTestSupport.h"
 #include "tests/support/BusyHub.h"
@@ -140,9 +152,11 @@ public:
         if (service_) service_->stop();
         service_.reset();
     }
-    // Ends the program and starts it afresh on the same settings and data.
-    bool restart() {
+    // Ends the program and starts it afresh on the same settings and data; whileStopped runs
+    // when nothing has the service's store open.
+    bool restart(const std::function<void()>& whileStopped = {}) {
         stop();
+        if (whileStopped) whileStopped();
         render_.reset();
         entry_test::forgetProgram(app_);
         render_ = std::make_unique<engine::test::HeadlessRender>(1152, 768);
@@ -322,6 +336,237 @@ void BM_HubMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HubMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The screens of the hub and of its battle layer, each opened through its button, drawn a
+// second and closed through its own close or back button, as a player tours them.
+class ScreenTour {
+public:
+    // A button and the parents below which the screen it opens appears.
+    struct Visit {
+        engine::Node* owner = nullptr;
+        std::string button;
+        std::vector<engine::Node*> parents;
+    };
+
+    explicit ScreenTour(Program& program) : program_(program) {}
+
+    // Taps the button and waits for the screen it opens: a new or newly shown child of one of
+    // the parents that has a close button. Null, with the reason in failure(), when none came.
+    engine::Node* open(const Visit& visit) {
+        // The hub and its battle layer have buttons of the same names: the one shown counts.
+        std::vector<engine::Node*> named;
+        if (visit.owner) shown(visit.owner, {visit.button}, named);
+        if (named.empty()) return fail(visit.button + ": no visible button");
+        engine::Node* node = named.front();
+        std::vector<std::pair<engine::Node*, bool>> before;
+        for (engine::Node* parent : visit.parents)
+            for (const auto& child : parent->getChildren())
+                before.emplace_back(child.get(), child->isVisible());
+        auto known = [&before](engine::Node* child) {
+            for (const auto& seen : before)
+                if (seen.first == child) return seen.second || !child->isVisible();
+            return false;
+        };
+        program_.app().pressAt(engine::test::TestApp::centreOf(node));
+        program_.app().release();
+        engine::Node* screen = nullptr;
+        for (int frame = 0; frame < kWaitFrames && !screen; ++frame) {
+            step(1);
+            for (engine::Node* parent : visit.parents)
+                for (const auto& child : parent->getChildren())
+                    if (!known(child.get()) && !dynamic_cast<mora::RichTipsLayer*>(child.get()) &&
+                        !closeButtons(child.get()).empty())
+                        screen = child.get();
+        }
+        if (!screen) return fail(visit.button + ": no screen with a close button came");
+        return screen;
+    }
+
+    // Shows the screen for a second, notes how much more the renderer holds than before it
+    // opened, then taps its topmost visible close button until it is gone or hidden.
+    bool showAndClose(engine::Node* screen, const Visit& visit, long uploadsBefore) {
+        step(30);
+        const long held = uploads() - uploadsBefore;
+        if (held > largestHeld_) {
+            largestHeld_ = held;
+            largest_ = visit;
+        }
+        engine::RefPtr<engine::Node> keep(screen);
+        auto gone = [screen] { return !screen->getParent() || !screen->isVisible(); };
+        for (int tries = 0; tries < 4 && !gone(); ++tries) {
+            std::vector<engine::Node*> buttons = closeButtons(screen);
+            if (buttons.empty()) break;
+            program_.app().pressAt(engine::test::TestApp::centreOf(buttons.back()));
+            program_.app().release();
+            for (int frame = 0; frame < kWaitFrames && !gone(); ++frame) step(1);
+        }
+        if (!gone()) {
+            fail(visit.button + ": did not close");
+            return false;
+        }
+        ++closed_;
+        step(15);
+        return true;
+    }
+
+    bool visit(const Visit& visit) {
+        const long before = uploads();
+        engine::Node* screen = open(visit);
+        return screen && showAndClose(screen, visit, before);
+    }
+
+    void step(int frames) {
+        program_.app().step(frames);
+        frames_ += frames;
+    }
+    long uploads() {
+        engine::SdlRenderer* r = program_.renderer();
+        return r ? static_cast<long>(r->uploadBytes()) : 0;
+    }
+    long frames() const { return frames_; }
+    int closed() const { return closed_; }
+    const Visit& largest() const { return largest_; }
+    const std::string& failure() const { return failure_; }
+
+    static bool shownButton(engine::Node* under, const std::string& name) {
+        std::vector<engine::Node*> found;
+        shown(under, {name}, found);
+        return !found.empty();
+    }
+    // The visible close and back buttons below node, in drawing order.
+    static std::vector<engine::Node*> closeButtons(engine::Node* node) {
+        std::vector<engine::Node*> found;
+        shown(node, {"Close_Button", "Back_Button", "Button_Close"}, found);
+        return found;
+    }
+    // The visible buttons of those names at or below node, in drawing order.
+    static void shown(engine::Node* node, std::initializer_list<std::string_view> names,
+                      std::vector<engine::Node*>& found) {
+        if (!node->isVisible()) return;
+        if (dynamic_cast<engine::ui::Button*>(node) &&
+            std::find(names.begin(), names.end(), node->getName()) != names.end())
+            found.push_back(node);
+        for (const auto& child : node->getChildren()) shown(child.get(), names, found);
+    }
+
+private:
+    static constexpr int kWaitFrames = 90;
+
+    std::nullptr_t fail(const std::string& why) {
+        if (failure_.empty()) failure_ = why;
+        return nullptr;
+    }
+
+    Program& program_;
+    long frames_ = 0;
+    int closed_ = 0;
+    long largestHeld_ = -1;
+    Visit largest_;
+    std::string failure_;
+};
+
+// The hub's buttons that open a screen, the battle layer's apart.
+constexpr const char* kHubScreens[] = {
+    "Role_Button",     "map_pk_btn",  "Package_Button", "Skill_Button",     "Shop_Button",
+    "Setting_Button",  "Mail_Button", "Tripod_Button",  "Arena_Button",     "Firstcharge_Button",
+    "Charge_Button",   "Soul_Button", "Lottery_Button", "Sevendays_Button", "VIP_Button",
+    "Guild_Button",    "Gift_Button", "CheckIn_Button", "Chat_Button",      "Ranking_Button",
+    "Newcomer_Button",
+};
+constexpr const char* kBattleScreens[] = {"Quick_Button", "Setting_Button", "Skill_Button",
+                                          "Tripod_Button", "Package_Button"};
+
+// A player of level 20 (every level gate open) at the hub of the client with its embedded
+// service: every screen of the hub and the battle layer opened and closed once, then idle
+// fights to ten minutes on the fake clock. rss_1min_MB and rss_10min_MB are the resident
+// size one and ten minutes after the hub came up; texture_MB is what the renderer holds
+// while the screen named in the label, the one that made it hold the most, is open (opened
+// again at the end, once the others' pictures were let go).
+void BM_ScreensMemory(benchmark::State& state) {
+    constexpr int kFramesPerMinute = 60 * 30;
+    for (auto _ : state) {
+        Program program;
+        auto fail = [&](const std::string& what) { state.SkipWithError(what.c_str()); };
+        if (const char* error = enterAsNewPlayer(program, "bench3")) return fail(error);
+        const int64_t userId = mora::GlobalData::getInstance()->getUserId();
+        const std::string store =
+            engine::FileUtils::getInstance()->getWritablePath() + "server/mora.sqlite3";
+        bool raised = false;
+        auto login = [&] { return program.scene<mora::LoginScene>(); };
+        if (!program.restart([&] {
+                mserver::Storage storage(store);
+                auto row = storage.findRole(1, userId);
+                if (!row) return;
+                nlohmann::json record = nlohmann::json::parse(row->record);
+                record["level"] = 20;
+                row->record = record.dump();
+                storage.saveRole(*row);
+                raised = true;
+            }) ||
+            !raised || !program.waitFor([&] { return login() && login()->getServer() != nullptr; }))
+            return fail("the level-20 start did not come up");
+        if (!program.closeBoard()) return fail("no announcement board on the second start");
+        program.app().tap("Login_Button");
+        if (!program.waitFor([&] { return program.scene<mora::MainScene>() != nullptr; }))
+            return fail("the level-20 role did not reach the hub");
+
+        ScreenTour tour(program);
+        tour.step(150);
+        engine::Node* hub = program.scene<mora::MainScene>();
+        // The first-charge and recharge buttons stand in each other's place, and the
+        // newcomer gift and seven-day buttons leave once they are done: what is hidden is
+        // named in the label.
+        std::string hidden;
+        for (const char* button : kHubScreens) {
+            if (!ScreenTour::shownButton(hub, button)) {
+                hidden += std::string(" ") + button;
+                continue;
+            }
+            if (!tour.visit({hub, button, {hub}})) return fail(tour.failure());
+        }
+        // The battle layer is the hub's own child, shown by its button and hidden by its back
+        // button; its screens open over it, the map choice over the hub.
+        const ScreenTour::Visit battleVisit{hub, "Battle_Button", {hub}};
+        auto openBattle = [&] { return tour.open(battleVisit); };
+        engine::Node* battle = openBattle();
+        if (!battle) return fail(tour.failure());
+        for (const char* button : kBattleScreens)
+            if (!tour.visit({battle, button, {battle, hub}})) return fail(tour.failure());
+        if (!tour.showAndClose(battle, battleVisit, tour.uploads())) return fail(tour.failure());
+        battle = openBattle();
+        if (!battle || !tour.visit({battle, "Selectmap_Button", {hub}}))
+            return fail(tour.failure());
+        const int screens = tour.closed();
+
+        if (tour.frames() < kFramesPerMinute) tour.step(kFramesPerMinute - tour.frames());
+        const long oneMinute = residentKb();
+        tour.step(10 * kFramesPerMinute - tour.frames());
+        const long tenMinutes = residentKb();
+
+        // The largest again, over the hub alone: the battle layer first for its screens.
+        const ScreenTour::Visit largest = tour.largest();
+        const bool inBattle = largest.owner != hub;
+        if (inBattle && !openBattle()) return fail(tour.failure());
+        engine::Node* screen = tour.open(largest);
+        if (!screen) return fail(tour.failure());
+        tour.step(30);
+        const double textureMb = double(tour.uploads()) / (1024.0 * 1024.0);
+        tour.showAndClose(screen, largest, tour.uploads());
+        if (inBattle) tour.showAndClose(battle, battleVisit, tour.uploads());
+        if (!tour.failure().empty()) return fail(tour.failure());
+
+        state.SetLabel("largest screen: " + largest.button +
+                       (inBattle ? " of the battle layer" : std::string()) +
+                       (hidden.empty() ? std::string() : "; hidden:" + hidden));
+        state.counters["screens"] = screens;
+        state.counters["rss_1min_MB"] = double(oneMinute) / 1024.0;
+        state.counters["rss_10min_MB"] = double(tenMinutes) / 1024.0;
+        state.counters["growth_pct"] =
+            oneMinute > 0 ? 100.0 * static_cast<double>(tenMinutes - oneMinute) / oneMinute : 0;
+        state.counters["texture_MB"] = textureMb;
+    }
+}
+BENCHMARK(BM_ScreensMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
