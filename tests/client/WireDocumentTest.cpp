@@ -125,11 +125,18 @@ std::string listed(const Names& names) {
     return out;
 }
 
-Names minus(const Names& a, const Names& b) {
-    Names out;
-    for (const auto& name : a)
-        if (!b.count(name)) out.insert(name);
+Names unionOf(const Names& a, const Names& b) {
+    Names out = a;
+    out.insert(b.begin(), b.end());
     return out;
+}
+
+// Fails naming each of names that is not in within, as "<what>: <names>".
+void expectWithin(const Names& names, const Names& within, const std::string& what) {
+    Names outside;
+    for (const auto& name : names)
+        if (!within.count(name)) outside.insert(name);
+    EXPECT_TRUE(outside.empty()) << what << ":" << listed(outside);
 }
 
 TEST(WireDocument, ListsEveryRequestAndNoneThatNobodySpeaks) {
@@ -141,17 +148,10 @@ TEST(WireDocument, ListsEveryRequestAndNoneThatNobodySpeaks) {
     ASSERT_GT(sent.size(), 50u);
     ASSERT_GT(doc.ops.size(), 50u);
 
-    EXPECT_EQ(minus(served, doc.ops), Names{})
-        << "ops the service answers that docs/wire.md does not list:"
-        << listed(minus(served, doc.ops));
-    EXPECT_EQ(minus(sent, doc.ops), Names{})
-        << "ops the client sends that docs/wire.md does not list:" << listed(minus(sent, doc.ops));
-    Names spoken = served;
-    spoken.insert(sent.begin(), sent.end());
-    EXPECT_EQ(minus(doc.ops, spoken), Names{})
-        << "docs/wire.md lists ops nobody speaks any more:" << listed(minus(doc.ops, spoken));
-    EXPECT_EQ(minus(sent, served), Names{})
-        << "ops the client sends that the service does not answer:" << listed(minus(sent, served));
+    expectWithin(served, doc.ops, "ops the service answers that docs/wire.md does not list");
+    expectWithin(sent, doc.ops, "ops the client sends that docs/wire.md does not list");
+    expectWithin(doc.ops, unionOf(served, sent), "docs/wire.md lists ops nobody speaks any more");
+    expectWithin(sent, served, "ops the client sends that the service does not answer");
 }
 
 TEST(WireDocument, ListsEveryChangeKindAndEventOfTheAnswers) {
@@ -166,24 +166,16 @@ TEST(WireDocument, ListsEveryChangeKindAndEventOfTheAnswers) {
     ASSERT_GT(raised.size(), 40u);
     ASSERT_GT(doc.kinds.size(), 40u);
 
-    EXPECT_EQ(minus(read, doc.kinds), Names{})
-        << "kinds the client reads that docs/wire.md does not list:"
-        << listed(minus(read, doc.kinds));
-    EXPECT_EQ(minus(written, doc.kinds), Names{})
-        << "kinds the service writes that docs/wire.md does not list:"
-        << listed(minus(written, doc.kinds));
-    EXPECT_EQ(minus(written, read), Names{})
-        << "kinds the service writes that the client drops unread:" << listed(minus(written, read));
-    Names spoken = read;
-    spoken.insert(written.begin(), written.end());
-    EXPECT_EQ(minus(doc.kinds, spoken), Names{})
-        << "docs/wire.md lists kinds nobody speaks any more:" << listed(minus(doc.kinds, spoken));
+    expectWithin(read, doc.kinds, "kinds the client reads that docs/wire.md does not list");
+    expectWithin(written, doc.kinds, "kinds the service writes that docs/wire.md does not list");
+    expectWithin(written, read, "kinds the service writes that the client drops unread");
+    expectWithin(doc.kinds, unionOf(read, written),
+                 "docs/wire.md lists kinds nobody speaks any more");
 
-    Names undocumented;
+    Names named;
     for (const auto& name : raised)
-        if (doc.text.find('"' + name + '"') == std::string::npos) undocumented.insert(name);
-    EXPECT_EQ(undocumented, Names{})
-        << "events the service raises that docs/wire.md does not name:" << listed(undocumented);
+        if (doc.text.find('"' + name + '"') != std::string::npos) named.insert(name);
+    expectWithin(raised, named, "events the service raises that docs/wire.md does not name");
 }
 
 }  // namespace
