@@ -45,6 +45,10 @@ void ToolsGetLayer::setRewardBtn(std::function<void()> callback) {
     });
     reward->setPressedActionEnabled(true);
     reward->setVisible(true);
+    // The layout centres the lone confirm button; beside the claim it mirrors it about the
+    // centre, so the two stand apart instead of one over the other.
+    auto* sure = seek<engine::ui::Button>("Sure_Button");
+    sure->setPositionX(sure->getParent()->getContentSize().width - reward->getPositionX());
 }
 
 }  // namespace mora
