@@ -124,9 +124,9 @@ TEST_F(ActivityShots, TheAwardPickerOverASevenDayTask) {
     auto* screen = add<mora::OpenActScene>();
     sevenDays();
     tapIn(item(screen, "ListView_Info", 2), "Get_Button");
-    engine::Node* picker = screen->findDeep("Award_2");
-    ASSERT_TRUE(picker);
-    tapNode(picker);
+    app.advance(0.5);
+    tapIn(screen, "Award_2");
+    ASSERT_TRUE(screen->findDeep("Award_2")->findDeep("Select_Sprite")->isVisible());
     shot("226-award-picker");
 }
 

@@ -16,7 +16,7 @@ using mora::test::Json;
 class ChargeShots : public artshots::ShotFixture<mora::test::ChargeFixture> {};
 
 TEST_F(ChargeShots, Recharge) {
-    enterWith({{"chargeDouble", 1}, {"vip", 3}, {"vipExp", 1450}, {"gem", 4321}});
+    enterWith({{"chargeDouble", 1}, {"vip", 3}, {"vipExp", 320}, {"gem", 4321}});
     // The hub's button hides while the first charge is on offer; the screen is what is shot.
     hub->addChild(mora::ChargeLayer::create());
     shot("260-recharge");
