@@ -268,6 +268,12 @@ TEST_F(ItemWidgetsTest, TheRewardButtonRunsItsCallbackBeforeThePanelCloses) {
         app.step();
         EXPECT_FALSE(shown(panel.get(), "Back_Button"));
         EXPECT_TRUE(shown(panel.get(), "Sure_Button"));
+        // Side by side inside the panel, neither one over the other.
+        const engine::Rect claim = panel->findDeep("Reward_Button")->getBoundingBox();
+        const engine::Rect sure = panel->findDeep("Sure_Button")->getBoundingBox();
+        EXPECT_LT(claim.maxX(), sure.minX());
+        EXPECT_GE(claim.minX(), 0);
+        EXPECT_LE(sure.maxX(), panel->findDeep("Panel_Main")->getContentSize().width);
         app.tapIn(panel.get(), button);
         app.step();
         EXPECT_FALSE(panel->getParent());
