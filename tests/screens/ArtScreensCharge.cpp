@@ -34,10 +34,16 @@ TEST_F(ChargeShots, VipOnItsLevelAndAbove) {
     shot("262-vip-level-above");
 }
 
-TEST_F(ChargeShots, FirstCharge) {
+TEST_F(ChargeShots, FirstChargeOnOffer) {
     enterWith({{"chargeDouble", 1}, {"chargeFirst", 0}});
     hub->addChild(mora::FirstChargeLayer::create());
     shot("263-first-charge");
+}
+
+TEST_F(ChargeShots, FirstChargeToClaim) {
+    enterWith({{"chargeDouble", 0}, {"chargeFirst", 1}, {"vip", 1}});
+    hub->addChild(mora::FirstChargeLayer::create());
+    shot("264-first-charge-claim");
 }
 
 }  // namespace

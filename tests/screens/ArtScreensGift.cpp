@@ -30,6 +30,8 @@ TEST_F(GiftShots, DiscountShop) {
     app.step();
     offersArrive(Json::array({offer(1, 3, 1), offer(2, 2, 2, 1021)}));
     shot("251-discount-shop");
+    offersArrive(Json::array({offer(3, 1, 0, 1023)}));
+    shot("252-discount-shop-one-offer");
 }
 
 }  // namespace
