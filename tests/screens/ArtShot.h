@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "engine/render/SpriteFrameCache.h"
+#include "src/moraFilename.h"
 #include "tests/support/HeadlessRender.h"
 
 namespace artshots {
@@ -21,5 +24,25 @@ inline void save(engine::test::HeadlessRender& render, const std::string& name) 
     render.capture();
     EXPECT_TRUE(render.savePng(shotPath(name))) << name;
 }
+
+// What the loading scene leaves in the frame cache before any screen of the game opens.
+inline void loadSharedFrames() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (std::string_view base : mora::fileNamePng)
+        frames->addSpriteFramesWithFile(std::string(base) + ".plist", std::string(base) + ".png");
+}
+
+// A screen's test fixture turned into a shot bench: the shared frames loaded once the
+// fixture has set its search paths, and shot() writing the frame after the next step.
+template <class Fixture>
+class Bench : public Fixture {
+protected:
+    Bench() { loadSharedFrames(); }
+    void shot(const std::string& name) {
+        this->app.step();
+        save(render, name);
+    }
+    engine::test::HeadlessRender render;
+};
 
 }  // namespace artshots
