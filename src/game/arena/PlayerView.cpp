@@ -23,6 +23,9 @@ void PlayerView::build(const char* layout, int type) {
     panel_.hideFigure();
     // The sheets show the attributes only; the character screen's list pane stays away.
     seek<ui::ScrollView>("Equip_ScrollView")->setVisible(false);
+    // The luck and wash buttons act on the own character alone; on a sheet that only shows
+    // they would be buttons that do nothing.
+    for (const char* own : {"Luck_Button", "Kill_Button"}) seek<ui::Button>(own)->setVisible(false);
     onClick("Back_Button", [this] { close(); })->setPressedActionEnabled(true);
     onClick("Soul_Button", [this] { onToggle(); })->setPressedActionEnabled(true);
     for (int slot = WearRegion::WEAPON; slot <= WearRegion::RRING; ++slot)

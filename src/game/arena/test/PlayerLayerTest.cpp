@@ -208,6 +208,19 @@ TEST_F(PlayerLayerTest, RoleSoulRoleShowsTheSamePlayerWithoutANewRequest) {
     dispatcher.removeListener(other);
 }
 
+TEST_F(PlayerLayerTest, NeitherSheetShowsTheOwnCharactersLuckAndWashButtons) {
+    hold(role(), {});
+    mora::PlayerLayer* own = open(std::nullopt);
+    ASSERT_TRUE(own);
+    for (const char* button : {"Luck_Button", "Kill_Button"})
+        EXPECT_FALSE(own->findDeep(button)->isVisible()) << button;
+    tapOn(own, "Soul_Button");
+    mora::PlayerSoulLayer* souls = soulSheet();
+    ASSERT_TRUE(souls);
+    for (const char* button : {"Luck_Button", "Kill_Button"})
+        EXPECT_FALSE(souls->findDeep(button)->isVisible()) << button;
+}
+
 TEST_F(PlayerLayerTest, BackWhileWaitingEndsOnlyTheSheetsRegistration) {
     hold(role(), {});
     const size_t before = playerDataListeners();
