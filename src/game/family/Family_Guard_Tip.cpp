@@ -29,10 +29,16 @@ void Family_Guard_Tip::createLayerMenu(int position, int contribution, const std
         kFontSize);
     text->setName("Reward_Text");
     text->setScale(kTextScale);
+    // At its size the line is wider than the card; it wraps, centred, inside the panel.
+    text->setTextAreaSize(
+        engine::Size((panel->getContentSize().width - 2 * kTextMargin) / kTextScale, 0));
+    text->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
     text->setAnchorPoint(engine::Vec2(0.5f, 1));
     text->setPosition(title->getPositionX(),
                       title->getPositionY() - title->getContentSize().height / 2 - kGapBelowTitle);
     panel->addChild(text.get());
+    // Nothing drops here, so the drops' heading would stand over the reward line alone.
+    seek<engine::Node>(panel, "Drop_Title")->setVisible(false);
 }
 
 void Family_Guard_Tip::challenge() {

@@ -12,6 +12,8 @@ class Family_Guard_Tip : public BossChallengeTips {
 public:
     static constexpr const char* kFont = "Helvetica";
     static constexpr float kFontSize = 18, kTextScale = 1.5f, kGapBelowTitle = 30;
+    // The reward line wraps inside the card, this far from either side of its panel.
+    static constexpr float kTextMargin = 40;
 
     static engine::RefPtr<Family_Guard_Tip> create();
 

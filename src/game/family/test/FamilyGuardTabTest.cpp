@@ -174,6 +174,21 @@ TEST_F(FamilyGuardTabTest, APurchaseLetsTheBossBeChallengedInTheSameVisit) {
     EXPECT_FALSE(popup<mora::Family_Guard_Tip>());
 }
 
+TEST_F(FamilyGuardTabTest, TheCardsRewardLineWrapsInsideItAndNoDropHeadingShows) {
+    openGuard(3, 2, 0, 0, 2);
+    tapBoss(2);
+    auto* tip = popup<mora::Family_Guard_Tip>();
+    ASSERT_TRUE(tip);
+    auto* line = tip->findDeep<engine::ui::Text>("Reward_Text");
+    ASSERT_TRUE(line);
+    const engine::Rect box = line->getBoundingBox();
+    const float width = line->getParent()->getContentSize().width;
+    EXPECT_GE(box.origin.x, 0.f);
+    EXPECT_LE(box.origin.x + box.size.width, width);
+    EXPECT_GT(line->getStringNumLines(), 1);
+    EXPECT_FALSE(tip->findDeep("Drop_Title")->isVisible());
+}
+
 TEST_F(FamilyGuardTabTest, AChallengeClosesTheFamilyScreensAndQueuesTheFight) {
     size_t* removals = counting("RemoveFamilyMineLayer");
     openGuard(2, 3, 500);
