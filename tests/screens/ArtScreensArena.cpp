@@ -105,7 +105,7 @@ namespace Slot = mora::WearRegion;
 class PlayerShots : public artshots::Bench<SoulViewFixture> {
 protected:
     PlayerShots() {
-        hold(role({{"level", 45}, {"power", 48210}}), {},
+        hold(role({{"level", 45}, {"power", 48210}, {"drainlife", 250}}), {},
              {piece(1, 2411, Slot::WEAPON, 15), piece(2, 2320, Slot::BREASTPLATE, 6),
               piece(3, 42230, Slot::HELMET, 3), piece(4, 2440, Slot::SHOE, 9),
               piece(5, 52350, Slot::NECKLACE, 0), piece(6, 2260, Slot::LWRIST, 12)});
@@ -124,10 +124,20 @@ protected:
                             {"power", 76543},
                             {"occupation", 2},
                             {"sex", 1},
+                            {"hp", 18600},
+                            {"mp", 4200},
+                            {"mAttack_min", 420},
+                            {"mAttack_max", 780},
+                            {"pDefence_min", 120},
+                            {"pDefence_max", 180},
+                            {"mDefence_min", 150},
+                            {"mDefence_max", 210},
+                            {"drainlife", 300},
                             {"extend", {{"family_name", "龙腾"}}}});
         player["wearEquip"] =
-            Json::array({piece(11, 12111, Slot::WEAPON, 9), piece(12, 22211, Slot::BREASTPLATE, 4),
-                         piece(13, 32311, Slot::RRING, 12), piece(14, 2130, Slot::SHOE, 0)});
+            Json::array({piece(11, 32412, Slot::WEAPON, 9), piece(12, 22420, Slot::BREASTPLATE, 4),
+                         piece(13, 2430, Slot::HELMET, 6), piece(14, 12440, Slot::SHOE, 0),
+                         piece(15, 2450, Slot::NECKLACE, 3), piece(16, 32470, Slot::LRING, 12)});
         player["wearSoul"] = Json::array({soulOf(21, 803, Slot::WEAPON, 12, 0, 2),
                                           soulOf(22, 806, Slot::RRING, 30, 0, 6),
                                           soulOf(23, 802, Slot::SHOE, 4, 0, 0)});

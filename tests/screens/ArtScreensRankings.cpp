@@ -23,7 +23,7 @@ protected:
         build();
         if (BattleLayer* battle = hub->getBattleLayer()) battle->setVisible(false);
     }
-    // Twelve players ranked 1 to 12, the own role (7) third.
+    // Twelve players ranked 1 to 12, the own role (7, a male warrior) third.
     static Json standings() {
         const char* names[] = {"剑指苍穹", "风中追风", "测试者", "一刀九九九", "月下独酌", "小道士",
                                "法神归来", "青衫客",   "霸刀",   "逍遥子",     "冷月",     "孤城"};
@@ -33,8 +33,8 @@ protected:
                             {"roleId", i == 2 ? 7 : 100 + i},
                             {"name", names[i]},
                             {"level", 68 - i * 2},
-                            {"occupation", 1 + i % 3},
-                            {"sex", i % 2},
+                            {"occupation", i == 2 ? 1 : 1 + i % 3},
+                            {"sex", i == 2 ? 0 : i % 2},
                             {"power", 198000 - i * 7321},
                             {"exp", 700 + i}});
         return rows;

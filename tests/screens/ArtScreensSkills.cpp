@@ -42,9 +42,12 @@ TEST_F(SkillShots, SkillListAndItsOrder) {
     shot("121-skills-second-line");
     ASSERT_TRUE(app.tapIn(skills, "Settings_Button"));
     app.step();
-    ASSERT_TRUE(engine::test::childOf<SkillSettingsLayer>(hub.get()) ||
-                engine::test::childOf<SkillSettingsLayer>(skills));
     shot("122-skill-order");
+    auto* order = engine::test::childOf<SkillSettingsLayer>(hub.get());
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(app.tapIn(order, "Skill_Row_3"));
+    ASSERT_TRUE(app.tapIn(order, "Skill_Row_1"));
+    shot("123-skill-order-chosen");
 }
 
 }  // namespace

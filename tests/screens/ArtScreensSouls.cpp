@@ -33,8 +33,12 @@ Json richSoul(int serverId, int soulId, int slot, int level, int grade) {
 class SoulShots : public artshots::Bench<SoulViewFixture> {
 protected:
     SoulShots() {
-        hold(role({{"level", 45}, {"gold", 123456}, {"gem", 880}, {"soulCapacity", 40}}), {},
-             {piece(1, 2411, Slot::WEAPON, 15), piece(2, 2320, Slot::BREASTPLATE, 6)});
+        hold(role({{"level", 45},
+                   {"gold", 123456},
+                   {"gem", 880},
+                   {"soulCapacity", 40},
+                   {"drainlife", 250}}),
+             {}, {piece(1, 2411, Slot::WEAPON, 15), piece(2, 2320, Slot::BREASTPLATE, 6)});
         holdSouls(
             {richSoul(10, 803, 0, 25, 2), soulOf(11, 802, 0, 0), soulOf(12, 802, 0, 0),
              soulOf(13, 802, 0, 0), soulOf(14, 801, 0, 3, 0, 1), soulOf(15, 805, 0, 8, 0, 4),
@@ -126,29 +130,42 @@ protected:
         shop = hubChild<SoulShopLayer>();
         EXPECT_TRUE(shop);
     }
+    // A press of the button and the service's grant of these souls and items.
+    void draw(const std::string& button, const std::vector<Json>& souls, const std::string& items) {
+        app.setEpoch(1'800'000'100);
+        ASSERT_TRUE(app.tapIn(shop, button));
+        app.step();
+        std::string ids;
+        for (const Json& soul : souls) ids += std::to_string(soul.at("serverId").get<int>()) + ",";
+        apply(Json::array({change("soulBag", Json(souls)), change("buySoulIds", ids),
+                           change("message", {{"key", "Get_Item"}, {"text", items}})}),
+              Json::array({FakeServer::event("Buy_Soul"), FakeServer::event("Update_Soul")}));
+    }
     SoulShopLayer* shop = nullptr;
 };
 
 TEST_F(SoulShopShots, ShopPrayAndTheDrawnSouls) {
     ASSERT_TRUE(shop);
     shot("110-soul-shop");
-    app.setEpoch(1'800'000'100);
-    ASSERT_TRUE(app.tapIn(shop, "Soul_Pray_10_Button"));
-    app.step();
     std::vector<Json> souls;
-    std::string ids;
-    for (int i = 0; i < 10; ++i) {
-        souls.push_back(shopSoul(40 + i, 801 + i % 6, i % 4));
-        ids += std::to_string(40 + i) + ",";
-    }
-    apply(Json::array({change("soulBag", Json(souls)), change("buySoulIds", ids),
-                       change("message", {{"key", "Get_Item"}, {"text", "1#1080|1,1#1077|5"}})}),
-          Json::array({FakeServer::event("Buy_Soul"), FakeServer::event("Update_Soul")}));
+    for (int i = 0; i < 10; ++i) souls.push_back(shopSoul(40 + i, 801 + i % 6, i % 4));
+    draw("Soul_Pray_10_Button", souls, "");
     app.advance(0.4);
     shot("111-soul-pray");
     app.advance(0.6);
     ASSERT_TRUE(engine::test::childOf<SoulGetLayer>(shop));
     shot("112-soul-draw-ten");
+}
+
+// Only single draws bring award entries, so five souls and two items is the fullest trial.
+TEST_F(SoulShopShots, FiveTrialSoulsWithTwoItems) {
+    ASSERT_TRUE(shop);
+    std::vector<Json> souls;
+    for (int i = 0; i < 5; ++i) souls.push_back(shopSoul(60 + i, 801 + i % 3, i % 2));
+    draw("Soul_Trial_5_Button", souls, "1#1080|1,1#1077|5");
+    app.advance(1.0);
+    ASSERT_TRUE(engine::test::childOf<SoulGetLayer>(shop));
+    shot("113-soul-draw-trial-with-items");
 }
 
 }  // namespace
