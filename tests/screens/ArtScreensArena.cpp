@@ -138,9 +138,13 @@ protected:
             Json::array({piece(11, 32412, Slot::WEAPON, 9), piece(12, 22420, Slot::BREASTPLATE, 4),
                          piece(13, 2430, Slot::HELMET, 6), piece(14, 12440, Slot::SHOE, 0),
                          piece(15, 2450, Slot::NECKLACE, 3), piece(16, 32470, Slot::LRING, 12)});
-        player["wearSoul"] = Json::array({soulOf(21, 803, Slot::WEAPON, 12, 0, 2),
-                                          soulOf(22, 806, Slot::RRING, 30, 0, 6),
-                                          soulOf(23, 802, Slot::SHOE, 4, 0, 0)});
+        player["wearSoul"] =
+            Json::array({soulOf(21, 803, Slot::WEAPON, 12, 0, 2),
+                         soulOf(22, 806, Slot::RRING, 30, 0, 6,
+                                Json::array({property(1, 12), property(3, 6), property(5, 300)}),
+                                Json::array({property(1, 600), property(2, 650), property(3, 600),
+                                             property(4, 600)})),
+                         soulOf(23, 802, Slot::SHOE, 4, 0, 0)});
         apply({FS::change("playerData", player)}, {FS::event("Player_Data")});
         app.step();
     }

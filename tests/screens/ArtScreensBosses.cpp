@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "src/Formatted.h"
 #include "src/game/battle/BattleLayer.h"
 #include "src/game/boss/BossChallengeTips.h"
 #include "src/game/boss/BossEliteLayer.h"
 #include "src/game/family/Family_MessageBox_Layer.h"
+#include "src/game/package/ToolsTipsLayer.h"
 #include "tests/client/HubFixture.h"
 #include "tests/screens/ArtShot.h"
 #include "tests/support/ChildOf.h"
@@ -54,8 +56,16 @@ TEST_F(BossShots, LadderOnBothPagesAndTheCard) {
     BossEliteLayer* elite = openElite(5, 3);
     shot("140-boss-ladder");
     tapBoss(elite, 6);
-    ASSERT_TRUE(childOf<BossChallengeTips>(elite));
+    auto* card = childOf<BossChallengeTips>(elite);
+    ASSERT_TRUE(card);
     shot("141-boss-challenge-card");
+    auto* drops = card->findDeep<engine::ui::ListView>("ItemListView");
+    ASSERT_TRUE(drops && !drops->getItems().empty());
+    app.touchAt(engine::test::TestApp::centreOf(drops->getItem(0)));
+    app.step();
+    ASSERT_TRUE(childOf<ToolsTipsLayer>(card));
+    shot("144-boss-drop-card");
+    childOf<ToolsTipsLayer>(card)->removeFromParent();
     elite->removeFromParent();
     openElite(11, 2);
     shot("142-boss-ladder-page-2");

@@ -224,6 +224,10 @@ TEST_F(FamilyShots, TempleShopAndTheFamilyCard) {
                                            offer(17, "1#1018|1", 300)}))}),
           Json::array({{{"name", "Open_Family_Shop"}}}));
     shot("182-temple-shop");
+    tapNode(temple()->findDeep("Shop_Cell_1"));
+    ASSERT_TRUE(childOf<Family_MessageBox_Layer>(temple()));
+    shot("191-temple-shop-exchange");
+    childOf<Family_MessageBox_Layer>(temple())->removeFromParent();
     apply(Json::array({change("familyCard", {{"cardLevel", 4},
                                              {"buyState", true},
                                              {"allGem", 40},
@@ -256,6 +260,8 @@ TEST_F(FamilyShots, CityWarThroughItsWeek) {
                             Json::array({holder(5, "龙腾"), holder(3, "风云")}), Json::array()}));
     tapIn(warTab(), "Button_quick1");
     shot("187-war-joining");
+    warArrives(FixedZone::at(2026, 12, 29, 20, 30), true, noHolders, noJoiners);
+    shot("192-war-battle");
     warArrives(FixedZone::at(2027, 1, 2, 10, 0), true,
                Json::array({holder(8, "青龙会"), holder(5, "龙腾"), holder()}), noJoiners);
     shot("188-war-results");

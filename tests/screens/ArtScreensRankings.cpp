@@ -19,6 +19,9 @@ protected:
     RankingShots() {
         Json role = baseRole();
         role["arenaRanking"] = 3;
+        // As the boards list the role third.
+        role["level"] = 64;
+        role["power"] = 183358;
         enter(role);
         build();
         if (BattleLayer* battle = hub->getBattleLayer()) battle->setVisible(false);

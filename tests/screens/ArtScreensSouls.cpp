@@ -82,6 +82,8 @@ TEST_F(SoulShots, SoulCardInEveryMode) {
         card->clear();
         app.step();
     }
+    tapCard(openSoulCard(entryOf(10), Mode::Package), "Left_Button");
+    shot("114-soul-card-rebuild-question");
 }
 
 TEST_F(SoulShots, GrowthScreens) {
