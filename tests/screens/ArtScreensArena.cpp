@@ -38,12 +38,9 @@ Json gladiator(int rank, int roleId, const std::string& name, int occupation, in
 class ArenaShots : public artshots::Bench<HubFixture> {
 protected:
     ArenaShots() {
-        Json role = baseRole();
-        role["challengeNumber"] = 3;
-        role["challengeBuy"] = 2;
-        role["arenaRanking"] = 1268;
-        role["vip"] = 3;
-        enter(role);
+        enter(artshots::withFields(
+            baseRole(),
+            {{"challengeNumber", 3}, {"challengeBuy", 2}, {"arenaRanking", 1268}, {"vip", 3}}));
         build();
         app.step();
     }

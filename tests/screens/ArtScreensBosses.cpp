@@ -24,10 +24,7 @@ using engine::test::childOf;
 class BossShots : public artshots::Bench<HubFixture> {
 protected:
     BossShots() {
-        Json role = baseRole();
-        role["level"] = 36;
-        role["gem"] = 880;
-        enter(role, 1);
+        enter(artshots::withFields(baseRole(), {{"level", 36}, {"gem", 880}}), 1);
         build();
         EXPECT_TRUE(app.tap("Battle_Button"));
         app.step();

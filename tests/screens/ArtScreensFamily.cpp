@@ -37,10 +37,18 @@ constexpr int kChairman = 1, kVice = 2, kMember = 3;
 class FamilyShots : public artshots::Bench<FamilyFixture> {
 protected:
     FamilyShots() {
-        Json role = baseRole();
-        role["level"] = 42;
-        enter(role);
+        enter(artshots::withFields(baseRole(), {{"level", 42}}));
         build();
+    }
+    // The popup a button of the screen opens, shot, then taken away again.
+    template <class Popup>
+    void popupShot(engine::Node* screen, const std::string& button, const std::string& name) {
+        tapIn(screen, button);
+        auto* popup = childOf<Popup>(screen);
+        ASSERT_TRUE(popup) << button;
+        shot(name);
+        popup->removeFromParent();
+        app.step();
     }
     // The full directory as the hub opens it for a role without a family, its list drawn.
     Family_List_AllLayer* directory() {
@@ -136,18 +144,10 @@ TEST_F(FamilyShots, MyFamilyForTheChairmanAndItsPopUps) {
     ASSERT_TRUE(childOf<Family_Upgrade_Layer>(screen));
     shot("169-family-level-up");
     childOf<Family_Upgrade_Layer>(screen)->removeFromParent();
-    tapIn(screen, "Announce_Button");
-    ASSERT_TRUE(childOf<Family_AnnounceLayer>(screen));
-    shot("170-family-announcement-editor");
-    childOf<Family_AnnounceLayer>(screen)->removeFromParent();
-    tapIn(screen, "Declaration_Button");
-    ASSERT_TRUE(childOf<Family_Declaration_Layer>(screen));
-    shot("171-family-declaration-editor");
-    childOf<Family_Declaration_Layer>(screen)->removeFromParent();
-    tapIn(screen, "Disband_Button");
-    ASSERT_TRUE(childOf<Family_MessageBox_Layer>(screen));
-    shot("172-family-dissolve-dialog");
-    childOf<Family_MessageBox_Layer>(screen)->removeFromParent();
+    popupShot<Family_AnnounceLayer>(screen, "Announce_Button", "170-family-announcement-editor");
+    popupShot<Family_Declaration_Layer>(screen, "Declaration_Button",
+                                        "171-family-declaration-editor");
+    popupShot<Family_MessageBox_Layer>(screen, "Disband_Button", "172-family-dissolve-dialog");
     tapIn(screen, "Apply_Button");
     auto* review = childOf<Family_Apply_ListLayer>(screen);
     ASSERT_TRUE(review);
@@ -197,10 +197,7 @@ TEST_F(FamilyShots, TempleGuardAndItsPopUps) {
     ASSERT_TRUE(childOf<Family_Guard_Tip>(temple()));
     shot("179-guard-challenge-card");
     childOf<Family_Guard_Tip>(temple())->removeFromParent();
-    tapIn(temple(), "Button_baoxiang");
-    ASSERT_TRUE(childOf<Family_Guard_Box>(temple()));
-    shot("180-guard-chest");
-    childOf<Family_Guard_Box>(temple())->removeFromParent();
+    popupShot<Family_Guard_Box>(temple(), "Button_baoxiang", "180-guard-chest");
     tapIn(hub->familyMineLayer.get(), "Close_Button");
     app.step();
     guard(0);
@@ -224,10 +221,7 @@ TEST_F(FamilyShots, TempleShopAndTheFamilyCard) {
                                            offer(17, "1#1018|1", 300)}))}),
           Json::array({{{"name", "Open_Family_Shop"}}}));
     shot("182-temple-shop");
-    tapNode(temple()->findDeep("Shop_Cell_1"));
-    ASSERT_TRUE(childOf<Family_MessageBox_Layer>(temple()));
-    shot("191-temple-shop-exchange");
-    childOf<Family_MessageBox_Layer>(temple())->removeFromParent();
+    popupShot<Family_MessageBox_Layer>(temple(), "Shop_Cell_1", "191-temple-shop-exchange");
     apply(Json::array({change("familyCard", {{"cardLevel", 4},
                                              {"buyState", true},
                                              {"allGem", 40},
@@ -251,6 +245,7 @@ TEST_F(FamilyShots, CityWarThroughItsWeek) {
     const Json noJoiners = Json::array({Json::array(), Json::array(), Json::array()});
     warArrives(FixedZone::at(2026, 12, 28, 10, 0), false, noHolders, noJoiners);
     shot("185-war-registration");
+    // The tip opens over the temple, from a button of its war tab.
     tapIn(warTab(), "Button_apply2");
     ASSERT_TRUE(childOf<Family_War_Tip>(temple()));
     shot("186-war-registration-tip");

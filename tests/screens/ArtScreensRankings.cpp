@@ -17,12 +17,9 @@ namespace {
 class RankingShots : public artshots::Bench<HubFixture> {
 protected:
     RankingShots() {
-        Json role = baseRole();
-        role["arenaRanking"] = 3;
         // As the boards list the role third.
-        role["level"] = 64;
-        role["power"] = 183358;
-        enter(role);
+        enter(artshots::withFields(baseRole(),
+                                   {{"arenaRanking", 3}, {"level", 64}, {"power", 183358}}));
         build();
         if (BattleLayer* battle = hub->getBattleLayer()) battle->setVisible(false);
     }

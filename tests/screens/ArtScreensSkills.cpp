@@ -16,9 +16,7 @@ namespace {
 class SkillShots : public artshots::Bench<HubFixture> {
 protected:
     SkillLayer* open() {
-        Json role = baseRole();
-        role["level"] = 32;
-        enter(role);
+        enter(artshots::withFields(baseRole(), {{"level", 32}}));
         apply(Json::array({change("tools", Json::array({{{"toolsId", 1024}, {"quantity", 12}}}))}));
         build();
         // As the loading scene leaves the skill handler.

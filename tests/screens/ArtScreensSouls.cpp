@@ -123,9 +123,7 @@ class SoulShopShots : public artshots::Bench<HubFixture> {
 protected:
     SoulShopShots() {
         app.setEpoch(1'800'000'000);
-        Json role = baseRole();
-        role["gem"] = 2680;
-        enter(role);
+        enter(artshots::withFields(baseRole(), {{"gem", 2680}}));
         build();
         EXPECT_TRUE(app.tap("Soul_Button"));
         app.step();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/SpriteFrameCache.h"
 #include "src/moraFilename.h"
 #include "tests/support/HeadlessRender.h"
@@ -30,6 +32,12 @@ inline void loadSharedFrames() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     for (std::string_view base : mora::fileNamePng)
         frames->addSpriteFramesWithFile(std::string(base) + ".plist", std::string(base) + ".png");
+}
+
+// A role record with some of its fields changed or added.
+inline nlohmann::json withFields(nlohmann::json role, const nlohmann::json& fields) {
+    for (const auto& [key, value] : fields.items()) role[key] = value;
+    return role;
 }
 
 // A screen's test fixture turned into a shot bench: the shared frames loaded once the
