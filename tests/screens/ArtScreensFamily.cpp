@@ -162,8 +162,11 @@ TEST_F(FamilyShots, MyFamilyForTheChairmanAndItsPopUps) {
 }
 
 TEST_F(FamilyShots, MyFamilyForAMember) {
-    ASSERT_TRUE(mine(kMember, 5));
+    Family_Member_InfoLayer* screen = mine(kMember, 5);
+    ASSERT_TRUE(screen);
     shot("174-family-mine-member");
+    popupShot<Family_MessageBox_Layer>(screen, "Apply_Button", "193-family-impeach-dialog");
+    popupShot<Family_MessageBox_Layer>(screen, "Disband_Button", "194-family-leave-dialog");
 }
 
 TEST_F(FamilyShots, MembersWithTheAppointPopupAndTheExpelDialog) {
