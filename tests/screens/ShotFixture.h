@@ -1,35 +1,24 @@
 #pragma once
-// A hub-based test fixture that also takes screenshots: the hub's fixture of a feature
-// (HubFixture or one built on it) with the frames the login road leaves in the caches, a
-// renderer, a shot that steps a frame first and a tap that must find its widget.
+// A hub-based shot bench: the hub's fixture of a feature (HubFixture or one built on it) with
+// the frames the login road leaves in the caches, the toasts' atlas too, and taps that must
+// find their widget.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 
 #include "engine/render/SpriteFrameCache.h"
-#include "src/moraFilename.h"
 #include "tests/screens/ArtShot.h"
-#include "tests/support/HeadlessRender.h"
 
 namespace artshots {
 
 template <class Base>
-class ShotFixture : public Base {
+class ShotFixture : public Bench<Base> {
 protected:
     ShotFixture() {
-        // The toasts' atlas and the loading scene's files, as after a login.
-        auto* frames = engine::SpriteFrameCache::getInstance();
-        frames->addSpriteFramesWithFile("ui/package/tools.plist", "ui/package/tools.png");
-        for (std::string_view base : mora::fileNamePng)
-            frames->addSpriteFramesWithFile(std::string(base) + ".plist",
-                                            std::string(base) + ".png");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/package/tools.plist",
+                                                                         "ui/package/tools.png");
     }
 
-    void shot(const std::string& name) {
-        this->app.step();
-        save(render, name);
-    }
     void tapIn(engine::Node* root, const std::string& name) {
         ASSERT_TRUE(root) << name;
         ASSERT_TRUE(this->app.tapIn(root, name)) << name;
@@ -40,8 +29,6 @@ protected:
         this->app.touchAt(engine::test::TestApp::centreOf(node));
         this->app.step();
     }
-
-    engine::test::HeadlessRender render;
 };
 
 }  // namespace artshots
