@@ -17,6 +17,7 @@
 #include "src/CountdownText.h"
 #include "src/DispatchEvent.h"
 #include "src/ImageName.h"
+#include "src/LogoutSequence.h"
 #include "src/MapName.h"
 #include "src/game/AlertLayer.h"
 #include "src/game/activity/ActivityDataHandler.h"
@@ -57,6 +58,7 @@
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "src/tips/AttributeTipsLayer.h"
+#include "src/tips/ErrorString.h"
 #include "src/tips/RichTipsLayer.h"
 #include "src/tips/ShowTips.h"
 #include "src/tips/SystemTipsLayer.h"
@@ -129,6 +131,13 @@ void MainScene::createLayerMenu() {
 
     checkNewFlag();
     listen("Check_New_Tip", [this] { checkNewFlag(); });
+    // A game link that came back after a drop (the service restarted, say) is one the game
+    // server has not admitted, and it refuses every request on it: the player logs in again.
+    listen("Error_Info", [] {
+        if (GlobalData::getInstance()->getMessage("Error_Info") ==
+            std::to_string(ErrorCode::eREC_NotEntered))
+            LogoutSequence::run();
+    });
     loginAgainListener_.add("Check_Login_Again", [this] { onLoginAgain(); });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/RichText.h"
 #include "src/game/family/Family_List_AllLayer.h"
+#include "src/login/LoginScene.h"
 #include "tests/client/HubFixture.h"
 
 namespace {
@@ -218,3 +219,20 @@ TEST_F(MainSceneListenerTest, NoFamilyOpensOneDirectoryAndAsksForItsList) {
 }
 
 }  // namespace
+
+// A game link that came back after a drop is not admitted by the game server, which refuses
+// every request on it: that refusal, and no other, sends the player to log in again.
+TEST_F(MainSceneListenerTest, ARefusalAsNotEnteredSendsThePlayerToLogInAgain) {
+    for (const char* code : {"10001", "3001", "3066"}) {
+        mora::GlobalData::getInstance()->setMessage("Error_Info", code);
+        dispatch("Error_Info");
+        app.step();
+        EXPECT_EQ(app.scene(), hub.get()) << code;
+    }
+    mora::GlobalData::getInstance()->setMessage("Error_Info", "3026");
+    dispatch("Error_Info");
+    app.step();
+    EXPECT_TRUE(dynamic_cast<mora::LoginScene*>(app.scene()));
+    // The store the hub read is gone with it.
+    EXPECT_EQ(mora::GlobalData::getInstance()->getRoleData()->getGold(), 0);
+}
