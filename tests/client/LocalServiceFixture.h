@@ -69,12 +69,17 @@ protected:
         service = std::make_unique<mserver::Service>(serviceOptions);
         started = service->start();
 
-        std::vector<std::string> names = {"Register_Success", "Area_Success", "Create_Role",
-                                          "Start_Main", "Error_Info"};
+        watched_ = {"Register_Success", "Area_Success", "Create_Role", "Start_Main", "Error_Info"};
         for (const auto& name : watched)
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            if (std::find(watched_.begin(), watched_.end(), name) == watched_.end())
+                watched_.push_back(name);
+        watchEvents();
+    }
+    // Records the watched events from now on; a login scene, which removes every listener,
+    // calls for it again.
+    void watchEvents() {
         auto& events = engine::Director::getInstance()->getEventDispatcher();
-        for (const auto& name : names) {
+        for (const auto& name : watched_) {
             events.addCustomListener(name, [this, name](const engine::EventCustom&) {
                 seen.push_back(name);
                 if (name == "Error_Info")
@@ -205,6 +210,19 @@ protected:
         ASSERT_TRUE(service->start());
     }
 
+    // An operator's restart: the service stops and a new one starts on the same data
+    // directory and the same ports, so the addresses the client holds stay good. The
+    // client's links drop; what it does then is its own.
+    void restartService() {
+        serviceOptions.lookupPort = service->lookupPort();
+        serviceOptions.loginPort = service->loginPort();
+        serviceOptions.gamePorts = service->gamePorts();
+        service->stop();
+        service.reset();
+        service = std::make_unique<mserver::Service>(serviceOptions);
+        ASSERT_TRUE(service->start());
+    }
+
     // Rewrites the stored role rows of these ids while the service is down (edit gets the
     // row and its record and state, written back after); a new service then starts on the
     // same data.
@@ -261,6 +279,7 @@ protected:
     std::vector<std::string> errors;
 
 private:
+    std::vector<std::string> watched_;
     double wallLimit_;
     std::string account_;
 };
