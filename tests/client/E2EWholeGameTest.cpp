@@ -23,6 +23,7 @@
 #include "server/game/family/FamilyStore.h"
 #include "server/storage/Database.h"
 #include "src/config.h"
+#include "src/create/CreateScene.h"
 #include "src/game/MainScene.h"
 #include "src/game/activity/LotteryLayer.h"
 #include "src/game/arena/ArenaLayer.h"
@@ -62,6 +63,7 @@
 #include "src/login/AccountLayer.h"
 #include "src/login/AccountPair.h"
 #include "src/login/LoginScene.h"
+#include "src/login/RegisterLayer.h"
 #include "src/moraDefine.h"
 #include "src/moraSingleHandlerDefine.h"
 #include "tests/client/FixedZone.h"
@@ -91,6 +93,9 @@ constexpr const char* kRivalName = "对手";
 constexpr const char* kFoe = "wholefoe";
 constexpr const char* kFamily = "全能家族";
 constexpr const char* kFoeFamily = "白虎";
+constexpr const char* kOperatorMail = "全服补偿";
+// How the mailbox titles a system award, whatever the operator called it.
+constexpr const char* kAwardTitle = "系统补偿奖励";
 
 // The first node of that class at or below root.
 template <class T>
@@ -160,6 +165,7 @@ protected:
         std::string family;
         int vip = 0;
         bool charged = false;
+        std::string signedIn;
     };
 
     static mora::GlobalData* store() { return mora::GlobalData::getInstance(); }
@@ -183,6 +189,7 @@ protected:
         k.family = role()->getRoleExtendData("family_name");
         k.vip = role()->getVip();
         k.charged = store()->isInOrderList(101);
+        k.signedIn = role()->getRoleExtendData("signed_num");
         return k;
     }
     void expectKept(const Kept& before) {
@@ -201,6 +208,7 @@ protected:
         EXPECT_EQ(now.family, before.family);
         EXPECT_EQ(now.vip, before.vip);
         EXPECT_EQ(now.charged, before.charged);
+        EXPECT_EQ(now.signedIn, before.signedIn);
         ASSERT_NO_FATAL_FAILURE(tapIn(childOf<mora::SkillLayer>(hub()), "Back_Button"));
     }
 
@@ -299,6 +307,7 @@ protected:
     void claimAnAchievement();
     void buyARechargeTier();
     void logOutAndBackIn();
+    void expectMailTakenAndTheMemberKept();
 
     FixedZone zone_;
     int64_t hero_ = 0, rival_ = 0, foe_ = 0;
@@ -307,7 +316,31 @@ protected:
 
 void E2EWholeGame::registerAndCreate() {
     SCOPED_TRACE("register and create a role");
-    ASSERT_NO_FATAL_FAILURE(enterAsNewCharacter(kHero, kHeroName));
+    // A new player's road through the login scene: register, the one server, a warrior.
+    app.run(mora::LoginScene::create());
+    ASSERT_TRUE(waitFor([&] { return login() && !login()->getSocketTcp().empty(); }))
+        << errorList();
+    app.step();
+    watchEvents();
+    ASSERT_TRUE(app.tap("Account_Button"));
+    app.step();
+    ASSERT_NO_FATAL_FAILURE(tapIn(childOf<mora::AccountLayer>(app.scene()), "Register_Button"));
+    auto* form = childOf<mora::RegisterLayer>(app.scene());
+    ASSERT_TRUE(form);
+    form->findDeep<engine::ui::TextField>("Account_TextField")->setString(kHero);
+    form->findDeep<engine::ui::TextField>("Password_TextField")->setString("secret1");
+    form->findDeep<engine::ui::TextField>("Makesure_TextField")->setString("secret1");
+    ASSERT_NO_FATAL_FAILURE(tapIn(form, "Register_Button"));
+    ASSERT_TRUE(waitFor([&] { return login() && login()->getServer() != nullptr; })) << errorList();
+    ASSERT_TRUE(app.tapIn(login(), "Login_Button"));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<mora::CreateScene*>(app.scene()); }))
+        << errorList();
+    ASSERT_TRUE(app.tap("Warrior_M_Button"));
+    app.find<engine::ui::TextField>("Name_TextField")->setString(kHeroName);
+    ASSERT_TRUE(app.tap("Start_Button"));
+    ASSERT_TRUE(waitFor([&] { return hub() != nullptr; })) << errorList();
+    EXPECT_EQ(role()->getName(), kHeroName);
+    EXPECT_EQ(role()->getOccupation(), 1);
     hero_ = role()->getRoleId();
     // The other two players of the run: the PK rival who joins the family, and the chairman
     // of the family the city war is fought against.
@@ -317,8 +350,7 @@ void E2EWholeGame::registerAndCreate() {
     foe_ = foe.newCharacter(loginPort, gamePort, kFoe, "敌族长", "03", "M");
     ASSERT_GT(rival_, 0);
     ASSERT_GT(foe_, 0);
-    app.run(mora::LoadingScene::create());
-    ASSERT_TRUE(waitFor([&] { return hub() != nullptr; }));
+    hub()->showBattleLayer(0);
     ASSERT_NO_FATAL_FAILURE(nextFight());
     EXPECT_EQ(role()->getLevel(), 1);
     // Below the arena's level its button tells the level and opens nothing.
@@ -630,7 +662,7 @@ void E2EWholeGame::takeTheMail() {
     // The operator's mail to every role.
     std::string error;
     const auto sent =
-        mserver::Service::sendMail(serviceOptions, "全服补偿", "1|1:100,3|1021:2", error);
+        mserver::Service::sendMail(serviceOptions, kOperatorMail, "1|1:100,3|1021:2", error);
     ASSERT_TRUE(sent) << error;
     EXPECT_EQ(*sent, 3);
     const int gems = role()->getGem(), tiangong = store()->getToolsItemCountForId(kTiangong);
@@ -642,6 +674,7 @@ void E2EWholeGame::takeTheMail() {
     ASSERT_TRUE(box);
     auto* view = box->findDeep<engine::ui::ListView>("Mail_ListView");
     ASSERT_EQ(view->getItems().size(), 1u);
+    EXPECT_EQ(textOf(view->getItems()[0].get(), "Title_Label"), kAwardTitle);
     const size_t items = times("Get_Item_Msg");
     ASSERT_NO_FATAL_FAILURE(tapIn(view->getItems()[0]->getChildren().at(0).get(), "Get_Button"));
     ASSERT_TRUE(waitFor([&] { return times("Get_Item_Msg") >= items + 2; })) << errorList();
@@ -913,6 +946,24 @@ void E2EWholeGame::logOutAndBackIn() {
     ASSERT_NO_FATAL_FAILURE(expectKept(before));
 }
 
+void E2EWholeGame::expectMailTakenAndTheMemberKept() {
+    SCOPED_TRACE("the mail taken and the family's member kept");
+    const size_t lists = times("MailList_Set");
+    ASSERT_NO_FATAL_FAILURE(tapHub("Mail_Button"));
+    ASSERT_NO_FATAL_FAILURE(waitNext("MailList_Set", lists));
+    app.step();
+    auto* box = childOf<mora::MailLayer>(hub());
+    ASSERT_TRUE(box);
+    // The arena's daily ranking awards came meanwhile; the operator's mail taken is gone.
+    for (const auto& item : box->findDeep<engine::ui::ListView>("Mail_ListView")->getItems())
+        EXPECT_NE(textOf(item.get(), "Title_Label"), kAwardTitle);
+    ASSERT_NO_FATAL_FAILURE(tapIn(box, "Back_Button"));
+    mora::Family_Member_InfoLayer* mine = openMine();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(textOf(mine, "Number_Label"), "2/20");
+    ASSERT_NO_FATAL_FAILURE(tapIn(mine, "Close_Button"));
+}
+
 TEST_F(E2EWholeGame, APlayThroughOfEveryFeatureKeepsWhatTheServiceAcknowledged) {
     ASSERT_TRUE(started);
     // The login scene finds the service through the lookup host; the payment channel
@@ -942,6 +993,7 @@ TEST_F(E2EWholeGame, APlayThroughOfEveryFeatureKeepsWhatTheServiceAcknowledged) 
     ASSERT_NO_FATAL_FAILURE(claimAnAchievement());
     ASSERT_NO_FATAL_FAILURE(buyARechargeTier());
     ASSERT_NO_FATAL_FAILURE(restartUnderTheHub());
+    ASSERT_NO_FATAL_FAILURE(expectMailTakenAndTheMemberKept());
 
     ASSERT_NO_FATAL_FAILURE(logOutAndBackIn());
     EXPECT_TRUE(errors.empty()) << errorList();
