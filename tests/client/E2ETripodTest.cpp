@@ -18,6 +18,7 @@
 
 namespace {
 
+using engine::test::below;
 using engine::test::childOf;
 using json = nlohmann::json;
 
@@ -25,15 +26,6 @@ constexpr double kWallLimit = 30;
 constexpr int kArtifactSword = 101;  // a warrior's weapon of quality 2
 constexpr int kPlainSword = 2011;
 constexpr int kPlainRing = 2070;
-
-// The first node of that class at or below root.
-template <class T>
-T* below(engine::Node* root) {
-    if (auto* t = dynamic_cast<T*>(root)) return t;
-    for (const auto& child : root->getChildren())
-        if (T* t = below<T>(child.get())) return t;
-    return nullptr;
-}
 
 class E2ETripod : public entry_test::LocalServiceFixture {
 protected:

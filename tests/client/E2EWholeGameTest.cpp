@@ -74,6 +74,7 @@
 
 namespace {
 
+using engine::test::below;
 using engine::test::childOf;
 using mora::test::FixedZone;
 using nlohmann::json;
@@ -96,15 +97,6 @@ constexpr const char* kFoeFamily = "白虎";
 constexpr const char* kOperatorMail = "全服补偿";
 // How the mailbox titles a system award, whatever the operator called it.
 constexpr const char* kAwardTitle = "系统补偿奖励";
-
-// The first node of that class at or below root.
-template <class T>
-T* below(engine::Node* root) {
-    if (auto* t = dynamic_cast<T*>(root)) return t;
-    for (const auto& child : root->getChildren())
-        if (T* t = below<T>(child.get())) return t;
-    return nullptr;
-}
 
 class E2EWholeGame : public entry_test::LocalServiceFixture {
 protected:
@@ -216,6 +208,15 @@ protected:
     void tapHub(const std::string& button) {
         if (hub()->battleLayer) hub()->battleLayer->setVisible(false);
         ASSERT_NO_FATAL_FAILURE(tapIn(hub(), button));
+    }
+    // The screen a hub button opens, once the answer it asks for has come.
+    template <class T>
+    T* openFromHub(const std::string& button, const std::string& event) {
+        const size_t before = times(event);
+        tapHub(button);
+        EXPECT_TRUE(waitFor([&] { return times(event) > before; })) << event << " " << errorList();
+        app.step();
+        return childOf<T>(hub());
     }
     void waitNext(const std::string& event, size_t before) {
         ASSERT_TRUE(waitFor([&] { return times(event) > before; })) << event << " " << errorList();
@@ -528,10 +529,7 @@ void E2EWholeGame::wearStrengthenAndRefine() {
 void E2EWholeGame::buyInTheMall() {
     SCOPED_TRACE("buy in the mall");
     const int gems = role()->getGem(), stones = store()->getToolsItemCountForId(kBlackIron);
-    const size_t opened = times("Open_Shop");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Shop_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("Open_Shop", opened));
-    auto* mall = childOf<mora::ShopItemLayer>(hub());
+    auto* mall = openFromHub<mora::ShopItemLayer>("Shop_Button", "Open_Shop");
     ASSERT_TRUE(mall);
     ASSERT_NO_FATAL_FAILURE(tapIn(mall, "Mall_Cell_0"));
     auto* popup = childOf<mora::BuyItemLayer>(mall);
@@ -562,10 +560,7 @@ void E2EWholeGame::raiseASoul() {
 }
 
 mora::SkillLayer* E2EWholeGame::openSkills() {
-    const size_t lists = times("SkillList_Set");
-    tapHub("Skill_Button");
-    EXPECT_TRUE(waitFor([&] { return times("SkillList_Set") > lists; })) << errorList();
-    return childOf<mora::SkillLayer>(hub());
+    return openFromHub<mora::SkillLayer>("Skill_Button", "SkillList_Set");
 }
 
 void E2EWholeGame::setSkills() {
@@ -592,12 +587,8 @@ void E2EWholeGame::fightTheArena() {
     SCOPED_TRACE("fight the arena");
     const int ownRank = role()->getArenaRanking();
     const int stones = store()->getToolsItemCountForId(kBlackIron);
-    const size_t lists = times("Arena_List");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Arena_Button"));
-    auto* arena = childOf<mora::ArenaLayer>(hub());
+    auto* arena = openFromHub<mora::ArenaLayer>("Arena_Button", "Arena_List");
     ASSERT_TRUE(arena);
-    ASSERT_NO_FATAL_FAILURE(waitNext("Arena_List", lists));
-    app.step();
     ASSERT_NO_FATAL_FAILURE(tapIn(arena, mora::LazyPlayerList::rowName(0)));
     const mora::GladiatorData* target = store()->getGladiatorData(0);
     ASSERT_TRUE(target);
@@ -666,11 +657,7 @@ void E2EWholeGame::takeTheMail() {
     ASSERT_TRUE(sent) << error;
     EXPECT_EQ(*sent, 3);
     const int gems = role()->getGem(), tiangong = store()->getToolsItemCountForId(kTiangong);
-    const size_t lists = times("MailList_Set");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Mail_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("MailList_Set", lists));
-    app.step();
-    auto* box = childOf<mora::MailLayer>(hub());
+    auto* box = openFromHub<mora::MailLayer>("Mail_Button", "MailList_Set");
     ASSERT_TRUE(box);
     auto* view = box->findDeep<engine::ui::ListView>("Mail_ListView");
     ASSERT_EQ(view->getItems().size(), 1u);
@@ -873,10 +860,7 @@ void E2EWholeGame::winTheCityWarAndWatchItsReplay() {
 void E2EWholeGame::drawTheLottery() {
     SCOPED_TRACE("draw the lottery");
     ASSERT_NO_FATAL_FAILURE(playAs(kHero));
-    const size_t opened = times("Open_Luck_Award");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Lottery_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("Open_Luck_Award", opened));
-    auto* wheel = childOf<mora::LotteryLayer>(hub());
+    auto* wheel = openFromHub<mora::LotteryLayer>("Lottery_Button", "Open_Luck_Award");
     ASSERT_TRUE(wheel);
     EXPECT_EQ(textOf(wheel, "Count_Label"), "1次");
     const size_t drawn = times("Get_Luck_Award"), reopened = times("Open_Luck_Award");
@@ -891,10 +875,7 @@ void E2EWholeGame::drawTheLottery() {
 void E2EWholeGame::claimAnAchievement() {
     SCOPED_TRACE("claim an achievement");
     const int gems = role()->getGem(), stones = store()->getToolsItemCountForId(kBlackIron);
-    const size_t listed = times("Update_AchieveList");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Gift_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("Update_AchieveList", listed));
-    auto* achievements = childOf<mora::GiftAchieveLayer>(hub());
+    auto* achievements = openFromHub<mora::GiftAchieveLayer>("Gift_Button", "Update_AchieveList");
     ASSERT_TRUE(achievements);
     engine::Node* row = nullptr;
     for (const auto& item :
@@ -948,11 +929,7 @@ void E2EWholeGame::logOutAndBackIn() {
 
 void E2EWholeGame::expectMailTakenAndTheMemberKept() {
     SCOPED_TRACE("the mail taken and the family's member kept");
-    const size_t lists = times("MailList_Set");
-    ASSERT_NO_FATAL_FAILURE(tapHub("Mail_Button"));
-    ASSERT_NO_FATAL_FAILURE(waitNext("MailList_Set", lists));
-    app.step();
-    auto* box = childOf<mora::MailLayer>(hub());
+    auto* box = openFromHub<mora::MailLayer>("Mail_Button", "MailList_Set");
     ASSERT_TRUE(box);
     // The arena's daily ranking awards came meanwhile; the operator's mail taken is gone.
     for (const auto& item : box->findDeep<engine::ui::ListView>("Mail_ListView")->getItems())
