@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -219,8 +221,13 @@ protected:
         serviceOptions.gamePorts = service->gamePorts();
         service->stop();
         service.reset();
-        service = std::make_unique<mserver::Service>(serviceOptions);
-        ASSERT_TRUE(service->start());
+        // The old listeners' ports may take a moment to be free again on a busy machine.
+        for (int attempt = 0;; ++attempt) {
+            service = std::make_unique<mserver::Service>(serviceOptions);
+            if (service->start()) break;
+            ASSERT_LT(attempt, 20) << "the service did not start again on its ports";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     // Rewrites the stored role rows of these ids while the service is down (edit gets the
