@@ -176,6 +176,29 @@ TEST_F(RenderFrames, FramesOutsideTheirTextureAreSkipped) {
     EXPECT_TRUE(app.logs().contains("out.png"));
 }
 
+// Two names of one list may share a rectangle: the atlas stores the picture once and both
+// names draw it from the same texture.
+TEST_F(RenderFrames, TwoNamesOfOneRectangleShareTextureAndRect) {
+    write("ui/alias.plist",
+          plistWith(frame("11.png", "{{8,8},{8,8}}") + frame("2011.png", "{{8,8},{8,8}}") +
+                        frame("12.png", "{{16,8},{8,8}}"),
+                    2));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("ui/alias.plist", "ui/sheet.png"));
+    SpriteFrame *icon = cache->getSpriteFrameByName("11.png"),
+                *whole = cache->getSpriteFrameByName("2011.png");
+    ASSERT_TRUE(icon && whole);
+    EXPECT_EQ(whole->getTexture(), icon->getTexture());
+    EXPECT_EQ(whole->getTexture(), TextureCache::getInstance()->getTextureForKey("ui/sheet.png"));
+    EXPECT_EQ(whole->getRect(), icon->getRect());
+    EXPECT_NE(whole->getRect(), cache->getSpriteFrameByName("12.png")->getRect());
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("2011.png");
+    EXPECT_FALSE(s->isPlaceholder());
+    EXPECT_EQ(s->getContentSize(), Size(8, 8));
+    s = nullptr;
+    cache->removeSpriteFramesFromFile("ui/alias.plist");
+    EXPECT_FALSE(cache->getSpriteFrameByName("2011.png"));
+}
+
 TEST_F(RenderFrames, MissingArtDrawsALabelledBoxAndLogsOnce) {
     RefPtr<Scene> scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace assetgen {
@@ -42,13 +43,22 @@ FrameLists FrameLists::load(const fs::path& root, std::vector<std::string>* erro
         auto& frames = lists.atlases[name];
         std::vector<size_t> numbers;
         auto lines = readLines(list, &numbers);
+        // Aliases may stand before the frame they name, so they are checked once the whole
+        // list is read.
+        std::vector<std::pair<FrameAlias, std::string>> pending;
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto& w = lines[i];
             ListedFrame f;
             const std::string where = list.string() + ":" + std::to_string(numbers[i]);
+            if (w.size() == 3 && w[1] == "=") {
+                pending.push_back({{w[0], w[2]}, where});
+                continue;
+            }
             if (w.size() < 3 || w.size() > 4 || !toInt(w[1], 1, 4096, &f.width) ||
                 !toInt(w[2], 1, 4096, &f.height) || (w.size() == 4 && w[3] != "half")) {
-                errors->push_back(where + ": expected: frameName width height [half]");
+                errors->push_back(where +
+                                  ": expected: frameName width height [half], or alias = "
+                                  "frameName");
                 continue;
             }
             f.half = w.size() == 4;
@@ -61,6 +71,19 @@ FrameLists FrameLists::load(const fs::path& root, std::vector<std::string>* erro
             }
             f.name = w[0];
             frames.push_back(f);
+        }
+        std::set<std::string> names;
+        for (const ListedFrame& f : frames) names.insert(f.name);
+        std::set<std::string> framesOnly = names;
+        for (auto& [alias, where] : pending) {
+            if (!framesOnly.count(alias.frame)) {
+                errors->push_back(where + ": " + alias.name + " is an alias of " + alias.frame +
+                                  ", which this list does not hold as a frame");
+            } else if (!names.insert(alias.name).second) {
+                errors->push_back(where + ": " + alias.name + " is already a name in this list");
+            } else {
+                lists.aliases[name].push_back(std::move(alias));
+            }
         }
     }
     lists.assetsList = root / "assets.list";

@@ -1,7 +1,8 @@
 #pragma once
 // The lists in res/atlas: one .frames file per atlas ("frameName width height" lines, with a
-// fourth word "half" for a frame the atlas stores at half its size) and assets.list for the
-// files that are not atlases (see its header for the line kinds).
+// fourth word "half" for a frame the atlas stores at half its size, and "alias = frameName"
+// lines giving a listed frame of the same atlas a second name) and assets.list for the files
+// that are not atlases (see its header for the line kinds).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,12 @@ struct ListedFrame {
     std::string name;
     int width = 0, height = 0;
     bool half = false;
+};
+
+// The atlas stores the frame once and lists it under both names, so the second name costs
+// no pixels.
+struct FrameAlias {
+    std::string name, frame;
 };
 
 struct ListedFile {
@@ -27,6 +34,8 @@ public:
 
     // Atlas name ("ui/main/main") to its frames in list order.
     std::map<std::string, std::vector<ListedFrame>> atlases;
+    // Atlas name to its aliases in list order; each names a frame of that atlas's own list.
+    std::map<std::string, std::vector<FrameAlias>> aliases;
     std::vector<ListedFile> files;
     std::filesystem::path assetsList;
 

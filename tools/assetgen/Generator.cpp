@@ -266,9 +266,9 @@ int Generator::run() {
     for (RenderResult& r : results_)
         if (r.surface) SDL_FreeSurface(r.surface);
     std::printf(
-        "assetgen: %d atlases with %d frames (%d drawn from art), %d pictures, %d fonts, %d "
-        "sounds in %s\n",
-        atlases_, frames_, drawn_, pictures_, fonts_, sounds_, opt_.out.c_str());
+        "assetgen: %d atlases with %d frames (%d drawn from art) and %d aliases, %d pictures, "
+        "%d fonts, %d sounds in %s\n",
+        atlases_, frames_, drawn_, aliases_, pictures_, fonts_, sounds_, opt_.out.c_str());
     return errors_ ? 1 : 0;
 }
 
@@ -323,10 +323,22 @@ void Generator::writeAtlases() {
             ++drawn_;
         }
         if (frames.empty()) painter_.drawBox(s, 0, 0, aw, ah, name);
+        // An alias is listed with its frame's packed rectangle: a second name, no pixels.
+        std::vector<PackedFrame> entries = frames;
+        if (auto a = lists_.aliases.find(name); a != lists_.aliases.end()) {
+            for (const FrameAlias& alias : a->second) {
+                auto f = std::find_if(frames.begin(), frames.end(), [&alias](const PackedFrame& p) {
+                    return p.name == alias.frame;
+                });
+                entries.push_back(*f);
+                entries.back().name = alias.name;
+                ++aliases_;
+            }
+        }
         std::string base = (opt_.out / name).string();
         if (!savePicture(s, base + ".png")) ++errors_;
         std::ofstream(base + ".plist", std::ios::binary)
-            << AtlasPacker::plist(frames, fs::path(name).filename().string() + ".png", aw, ah);
+            << AtlasPacker::plist(entries, fs::path(name).filename().string() + ".png", aw, ah);
         if (!opt_.sheets.empty() && !frames.empty()) {
             std::string sheet = (opt_.sheets / (name + ".png")).string();
             if (!ContactSheet::write(painter_, s, frames, name, sheet)) ++errors_;

@@ -56,7 +56,8 @@ private:
     // Per atlas, per frame: the job that draws it.
     std::map<std::string, std::map<std::string, size_t>> atlasJobs_;
     std::map<std::string, std::vector<size_t>> fileJobs_;
-    int atlases_ = 0, frames_ = 0, drawn_ = 0, pictures_ = 0, fonts_ = 0, sounds_ = 0, errors_ = 0;
+    int atlases_ = 0, frames_ = 0, drawn_ = 0, aliases_ = 0, pictures_ = 0, fonts_ = 0, sounds_ = 0,
+        errors_ = 0;
 };
 
 }  // namespace assetgen

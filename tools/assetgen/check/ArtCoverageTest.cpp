@@ -192,6 +192,34 @@ TEST_F(ArtCoverage, DrawnFramesHaveTheirListedSize) {
     }
 }
 
+// The written list gives an alias its frame's very rectangle, offset and size in the one
+// texture, so it costs no pixels and draws the same picture.
+TEST_F(ArtCoverage, AliasesShareTheirFramesRectangle) {
+    size_t checked = 0;
+    for (const auto& [atlas, aliases] : lists.aliases) {
+        std::string error;
+        std::optional<engine::AtlasPlist> plist =
+            engine::parseAtlasPlist(readFile(generatedRoot() / (atlas + ".plist")), &error);
+        ASSERT_TRUE(plist) << atlas << ": " << error;
+        auto def = [&p = *plist](const std::string& name) -> const engine::AtlasFrameDef* {
+            for (const engine::AtlasFrameDef& d : p.frames)
+                if (d.name == name) return &d;
+            return nullptr;
+        };
+        EXPECT_EQ(plist->frames.size(), lists.atlases.at(atlas).size() + aliases.size()) << atlas;
+        for (const FrameAlias& alias : aliases) {
+            const engine::AtlasFrameDef *a = def(alias.name), *f = def(alias.frame);
+            ASSERT_TRUE(a && f) << atlas << " " << alias.name << " = " << alias.frame;
+            EXPECT_EQ(a->rect, f->rect) << atlas << " " << alias.name;
+            EXPECT_EQ(a->offset, f->offset) << atlas << " " << alias.name;
+            EXPECT_EQ(a->originalSize, f->originalSize) << atlas << " " << alias.name;
+            EXPECT_EQ(a->rotated, f->rotated) << atlas << " " << alias.name;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300u);
+}
+
 TEST_F(ArtCoverage, ANameInAtlasesLoadedTogetherIsDrawnOnce) {
     struct Holder {
         std::string atlas;
@@ -204,6 +232,19 @@ TEST_F(ArtCoverage, ANameInAtlasesLoadedTogetherIsDrawnOnce) {
         if (a == lists.atlases.end()) continue;
         for (const ListedFrame& f : a->second)
             holders[f.name].push_back({atlas, f, catalog.frame(atlas, f.name)});
+    }
+    // An alias stands for a frame of its own atlas: any other frame of that name in an atlas
+    // loaded with it would take the name over, so it may share it with none.
+    for (const std::string& atlas : loadedTogether()) {
+        auto a = lists.aliases.find(atlas);
+        if (a == lists.aliases.end()) continue;
+        for (const FrameAlias& alias : a->second) {
+            auto h = holders.find(alias.name);
+            if (h == holders.end()) continue;
+            for (const Holder& other : h->second)
+                ADD_FAILURE() << alias.name << ", an alias of " << alias.frame << " in " << atlas
+                              << ", is also a frame of " << other.atlas;
+        }
     }
     for (const auto& [name, all] : holders) {
         for (size_t i = 1; i < all.size(); ++i) {
@@ -348,6 +389,8 @@ TEST_F(ArtCoverage, PicturesTheLayoutsAndTheClientNameAreListed) {
         known.insert(atlas + ".png");
         for (const ListedFrame& f : frames) known.insert(f.name);
     }
+    for (const auto& [atlas, aliases] : lists.aliases)
+        for (const FrameAlias& a : aliases) known.insert(a.name);
     for (const ListedFile& f : lists.files) {
         known.insert(f.words[1]);
         known.insert(fs::path(f.words[1]).filename().string());
@@ -403,8 +446,9 @@ TEST_F(ArtCoverage, EveryListedFrameIsDrawnOrOwed) {
     }
 }
 
-// Every id of res/config that picks an icon finds one drawn: equipment by its id mod 1000,
-// tools, the award specials and souls by id, skills by their icon id, the VIP gifts as tools.
+// Every id of res/config that picks an icon finds one drawn: equipment by its id mod 1000
+// (and by its whole id through an alias), tools, the award specials and souls by id, skills
+// by their icon id, the VIP gifts as tools.
 TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
     struct Family {
         const char* table;
@@ -427,6 +471,25 @@ TEST_F(ArtCoverage, ConfigIdsHaveIcons) {
                 missing.push_back(std::string(f.table) + " " + f.key + " " + std::to_string(id) +
                                   ": no " + name + " drawn in " + f.atlas);
         }
+    }
+    // Some cells name an equipment icon by the whole template id: that name is an alias of
+    // the mod-1000 icon.
+    std::map<std::string, std::string> equipAliases;
+    if (auto a = lists.aliases.find("ui/other/equipImage"); a != lists.aliases.end())
+        for (const FrameAlias& alias : a->second) equipAliases[alias.name] = alias.frame;
+    for (const Json& row : configRows("equipment.json")) {
+        int id = intField(row, "id");
+        if (id < 1000) continue;
+        const std::string whole = std::to_string(id) + ".png",
+                          icon = std::to_string(id % 1000) + ".png";
+        auto alias = equipAliases.find(whole);
+        if (alias == equipAliases.end())
+            missing.push_back("equipment.json id " + std::to_string(id) + ": no " + whole +
+                              " in ui/other/equipImage; add the line \"" + whole + " = " + icon +
+                              "\"");
+        else if (alias->second != icon)
+            missing.push_back("equipment.json id " + std::to_string(id) + ": " + whole +
+                              " is an alias of " + alias->second + ", not of " + icon);
     }
     for (int special : {mora::ItemId::Gem, mora::ItemId::Gold, mora::ItemId::ArtifactPoints}) {
         std::string name = std::to_string(special) + ".png";

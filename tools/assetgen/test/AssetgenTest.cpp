@@ -285,6 +285,50 @@ TEST(FrameLists, HalfIsTheOnlyMarkAndNeedsEvenSizes) {
     EXPECT_NE(errors[2].find("fx.frames:5: a frame stored at half size"), std::string::npos);
 }
 
+// An alias is listed with its frame's packed rectangle and adds no pixels to the atlas; an
+// alias of nothing, or of a name already taken, is refused with its line.
+TEST(FrameLists, AliasesShareTheirFramesRectangle) {
+    SourceTree tree;
+    tree.write("res/atlas/ui/fx/fx.frames", "2011.png = 11.png\n11.png 24 24\n12.png 30 20\n");
+    tree.write("art/ui/fx/fx/icon.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='{{w}}' height='{{h}}'>"
+               "<circle cx='{{= w / 2}}' cy='{{= h / 2}}' r='{{r}}' fill='{{gold}}'/></svg>");
+    tree.write("art/ui/fx/fx/icon.table", "11.png r=9\n12.png r=6\n");
+    std::string messages;
+    ASSERT_EQ(tree.generate(&messages), 0) << messages;
+    const std::string plist = tree.read("out/ui/fx/fx.plist");
+    for (const char* key : {"frame", "offset", "sourceColorRect", "sourceSize"}) {
+        EXPECT_FALSE(listed(plist, "2011.png", key).empty()) << key;
+        EXPECT_EQ(listed(plist, "2011.png", key), listed(plist, "11.png", key)) << key;
+    }
+    EXPECT_NE(listed(plist, "2011.png", "frame"), listed(plist, "12.png", "frame"));
+    const std::string png = tree.read("out/ui/fx/fx.png");
+    tree.write("res/atlas/ui/fx/fx.frames", "11.png 24 24\n12.png 30 20\n");
+    ASSERT_EQ(tree.generate(&messages, "plain"), 0) << messages;
+    EXPECT_EQ(tree.read("plain/ui/fx/fx.png"), png);
+
+    tree.write("res/atlas/ui/fx/fx.frames",
+               "11.png 24 24\n2011.png = 11.png\n2012.png = 12.png\n11.png = 11.png\n"
+               "2011.png = 11.png\n3011.png = 2011.png\n");
+    std::vector<std::string> errors;
+    FrameLists lists = FrameLists::load(tree.root() / "res/atlas", &errors);
+    ASSERT_EQ(lists.aliases.at("ui/fx/fx").size(), 1u);
+    EXPECT_EQ(lists.aliases.at("ui/fx/fx")[0].name, "2011.png");
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("fx.frames:3: 2012.png is an alias of 12.png, which this list does "
+                             "not hold as a frame"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("fx.frames:4: 11.png is already a name"), std::string::npos)
+        << errors[1];
+    EXPECT_NE(errors[2].find("fx.frames:5: 2011.png is already a name"), std::string::npos)
+        << errors[2];
+    EXPECT_NE(errors[3].find("fx.frames:6: 3011.png is an alias of 2011.png"), std::string::npos)
+        << errors[3];
+    EXPECT_EQ(tree.generate(&messages, "bad"), 1);
+    EXPECT_NE(messages.find("2012.png is an alias of 12.png"), std::string::npos) << messages;
+}
+
 TEST(Generator, BadSourcesFailNamingTemplateAndFrame) {
     struct Case {
         const char* svg;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -280,6 +281,14 @@ TEST_F(OpenActSceneTest, APickerTaskOpensThePickerWhoseChoiceIsClaimed) {
     EXPECT_FALSE(mark(2));
     EXPECT_FALSE(mark(3));
     EXPECT_EQ(textOf(picker()->findDeep("Award_2"), "Name_Label"), "玄铁法杖");
+    // The picker names the icon by the whole template id, a second name of the mod-1000 icon.
+    auto* chosen = picker()->findDeep("Award_1")->findDeep<engine::Sprite>("Item_Sprite");
+    const engine::SpriteFrame* icon =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("211.png");
+    ASSERT_TRUE(chosen && chosen->getSpriteFrame() && icon);
+    EXPECT_EQ(chosen->getDisplayFrameName(), "2211.png");
+    EXPECT_FALSE(chosen->isPlaceholder());
+    EXPECT_EQ(chosen->getSpriteFrame()->getRect(), icon->getRect());
     ASSERT_TRUE(app.tapIn(picker(), "Enter_Button"));
     app.step();
     EXPECT_EQ(picker(), nullptr);

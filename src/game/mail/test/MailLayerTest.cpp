@@ -5,6 +5,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/ListView.h"
 #include "src/game/arena/PlayerLayer.h"
 #include "src/game/equip/EquipTipsLayer.h"
@@ -271,6 +273,15 @@ TEST_F(MailLayerTest, PiecesAndAttachmentsShowTheirIconsFramesAndCards) {
         }
         EXPECT_EQ(textOf(cell, "Number_Label"), want[i].count) << i;
     }
+    // The equipment attachment names its icon by the whole template id, which the equipment
+    // atlas lists as a second name of the mod-1000 icon: the same picture, not a box.
+    auto* piece = dynamic_cast<engine::Sprite*>(cells->getItems()[3]->findDeep("Tools_Sprite"));
+    const engine::SpriteFrame* icon =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("11.png");
+    ASSERT_TRUE(piece && piece->getSpriteFrame() && icon);
+    EXPECT_FALSE(piece->isPlaceholder());
+    EXPECT_EQ(piece->getSpriteFrame()->getTexture(), icon->getTexture());
+    EXPECT_EQ(piece->getSpriteFrame()->getRect(), icon->getRect());
     // The tools cell opens the tools card; gems do not react.
     app.pressAt(engine::test::TestApp::centreOf(cells->getItems()[0].get()));
     app.release();
