@@ -149,6 +149,24 @@ TEST_F(UiDrawTest, NineSliceKeepsItsCornersAndBarsShowTheirPercent) {
     EXPECT_TRUE(same(at(250, 415), kRed));
 }
 
+TEST_F(UiDrawTest, ANineSliceWithItsDefaultCapsHasNoSeam) {
+    // 10 x 10 does not split into whole thirds: the pieces must still meet.
+    Image img(10, 10);
+    img.fill(kRed);
+    RefPtr<Texture> tex = Texture::create(std::move(img), "seam_box.png");
+    TextureCache::getInstance()->addTexture("seam_box.png", tex.get());
+    RefPtr<Scale9Sprite> box = Scale9Sprite::create("seam_box.png");
+    box->setScale9Enabled(true);
+    box->setAnchorPoint(Vec2(0, 0));
+    box->setPosition(Vec2(100, 100));
+    box->setContentSize(Size(100, 40));
+    scene_->addChild(box.get());
+
+    render_.capture();
+    for (int x = 100; x < 200; ++x) EXPECT_TRUE(same(at(x + 0.5f, 120), kRed)) << x;
+    for (int y = 100; y < 140; ++y) EXPECT_TRUE(same(at(150, y + 0.5f), kRed)) << y;
+}
+
 TEST_F(UiDrawTest, ADimmedButtonLooksDisabledAndStillTakesTaps) {
     Image red(40, 40), green(40, 40);
     red.fill(kRed);

@@ -1,6 +1,7 @@
 #include "engine/ui/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderer.h"
 #include "engine/ui/FrameSource.h"
@@ -66,8 +67,12 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& worldIn) {
         return;
     }
     Rect in = insets_;
-    if (in.size.width <= 0 || in.size.height <= 0)
-        in = Rect(src.width / 3, src.height / 3, src.width / 3, src.height / 3);
+    if (in.size.width <= 0 || in.size.height <= 0) {
+        // Caps of whole pixels: a cap ending inside a pixel leaves a one-pixel seam where the
+        // renderer rounds the neighbouring pieces' edges apart.
+        const float capX = std::floor(src.width / 3), capY = std::floor(src.height / 3);
+        in = Rect(capX, capY, src.width - 2 * capX, src.height - 2 * capY);
+    }
     // Source columns (left, centre, right) and rows (top, middle, bottom) in pixels.
     float sl = std::clamp(in.minX(), 0.f, src.width),
           sr = std::clamp(src.width - in.maxX(), 0.f, src.width - sl);
