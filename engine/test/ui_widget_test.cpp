@@ -224,5 +224,29 @@ TEST_F(UiWidgetTest, TouchCoverSwallowsEverythingBelowButNotTheDialog) {
     EXPECT_EQ(below.size(), 2u);
 }
 
+TEST_F(UiWidgetTest, HasTouchHandlerSeesEveryKindOfCallback) {
+    RefPtr<Button> bare = Button::create();
+    EXPECT_FALSE(bare->hasTouchHandler());
+    RefPtr<Button> clicked = Button::create();
+    clicked->addClickEventListener([](Widget*) {});
+    EXPECT_TRUE(clicked->hasTouchHandler());
+    RefPtr<Button> touched = Button::create();
+    touched->addTouchEventListener([](Widget*, TouchEventType) {});
+    EXPECT_TRUE(touched->hasTouchHandler());
+    // A cleared callback leaves the widget unbound again.
+    touched->addTouchEventListener(nullptr);
+    EXPECT_FALSE(touched->hasTouchHandler());
+
+    RefPtr<CheckBox> tab = CheckBox::create();
+    EXPECT_FALSE(tab->hasTouchHandler());
+    tab->addEventListener([](CheckBox*, CheckBox::EventType) {});
+    EXPECT_TRUE(tab->hasTouchHandler());
+
+    RefPtr<TouchCover> cover = TouchCover::create();
+    EXPECT_FALSE(cover->hasTouchHandler());
+    cover->setTapCallback([] {});
+    EXPECT_TRUE(cover->hasTouchHandler());
+}
+
 }  // namespace
 }  // namespace engine::ui

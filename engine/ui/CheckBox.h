@@ -25,6 +25,7 @@ public:
     void setSelected(bool selected) { selected_ = selected; }
     bool isSelected() const { return selected_; }
     void addEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
+    bool hasTouchHandler() const override { return eventCallback_ || Widget::hasTouchHandler(); }
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
 

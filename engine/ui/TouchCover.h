@@ -17,6 +17,7 @@ public:
     Color4B getDimColor() const { return dim_; }
     // Called for a tap that lands on the cover itself (outside the dialog's widgets).
     void setTapCallback(std::function<void()> cb) { tap_ = std::move(cb); }
+    bool hasTouchHandler() const override { return tap_ || Widget::hasTouchHandler(); }
 
     bool hitTest(Vec2 worldPoint) const override;
     void draw(Renderer& renderer, const AffineTransform& world) override;

@@ -42,6 +42,9 @@ public:
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
     // Called on Ended (a tap released inside), after the touch callback.
     void addClickEventListener(ClickCallback callback) { clickCallback_ = std::move(callback); }
+    // Whether a tap here reaches any code: a touch or click callback, or a kind's own (a
+    // tick box's event, a cover's tap). The binding walk asks it of every shown button.
+    virtual bool hasTouchHandler() const { return touchCallback_ || clickCallback_; }
 
     bool isHighlighted() const { return highlighted_; }
     // True between Began and Ended/Canceled of the touch this widget holds.
