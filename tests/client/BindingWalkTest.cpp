@@ -1,0 +1,217 @@
+// Every button, tab and link of every screen reaches code when a player taps it, and every
+// one of them is met on some screen the walk opens.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "src/create/CreateScene.h"
+#include "src/game/family/test/FamilyFixture.h"
+#include "tests/client/BindingWalk.h"
+#include "tests/client/BindingWalkTable.h"
+#include "tests/client/LoginTestFixture.h"
+
+namespace mora::test {
+namespace {
+
+class BindingWalkTest : public FamilyFixture {
+protected:
+    static Json walkRole() {
+        Json role = baseRole();
+        role["level"] = 80;
+        role["vip"] = 3;
+        role["gem"] = 5000;
+        role["gold"] = 500000;
+        return role;
+    }
+    // Pieces worn on every slot and a few in the bag, boxes, fragments and materials, souls
+    // worn and held: enough that every card and its buttons have something to show.
+    static void holdThings() {
+        auto piece = [](int serverId, int templateId, int slot, int strengthen = 0) {
+            return Json{{"serverId", serverId},
+                        {"equipId", templateId},
+                        {"slot", slot},
+                        {"strengthenLevel", strengthen}};
+        };
+        Json equips = Json::array({piece(1, 101, 1, 3), piece(2, 2020, 2), piece(3, 120, 3),
+                                   piece(4, 140, 4), piece(5, 130, 5), piece(6, 2060, 6),
+                                   piece(7, 2070, 7), piece(8, 2060, 8), piece(9, 2070, 9),
+                                   piece(11, 101, 0, 5), piece(12, 120, 0), piece(13, 2020, 0)});
+        Json worn = Json::array(), bag = Json::array();
+        for (const Json& e : equips) (e["slot"] == 0 ? bag : worn).push_back(e);
+        Json tools = Json::array();
+        for (int id :
+             {1013, 1014, 1017, 1019, 1020, 1024, 1026, 1027, 1028, 1029, 1071, 1077, 1078, 1079})
+            tools.push_back({{"toolsId", id}, {"quantity", 30}});
+        auto soul = [](int serverId, int soulId, int slot, int level) {
+            return Json{{"serverId", serverId},
+                        {"soulId", soulId},
+                        {"slot", slot},
+                        {"level", level},
+                        {"exp", 0},
+                        {"soulGrade", 1},
+                        {"rand", Json::array()},
+                        {"basic", Json::array()}};
+        };
+        apply({change("equipBag", bag), change("wearEquip", worn), change("tools", tools),
+               change("soulBag", Json::array({soul(21, 801, 0, 3), soul(22, 802, 0, 1)})),
+               change("wearSoul", Json::array({soul(20, 801, 1, 5)}))});
+    }
+    // What the fake server answers the screens that ask before they draw. A role in a
+    // family (job 1, the chairman) or in none.
+    void answerScreens(int familyJob) {
+        auto answer = [](std::vector<Json> changes, std::vector<Json> events) {
+            return FakeServer::answerOf(std::move(changes), std::move(events));
+        };
+        const long long now = static_cast<long long>(app.epoch());
+        server.onRequest("openMail", [=](const FakeServer::Request&) {
+            auto fight = [now](int id, int kind, int side) {
+                return Json{{"mailId", id},
+                            {"mailType", kind},
+                            {"createTime", now - 60},
+                            {"readState", 2},
+                            {"revengeType", side},
+                            {"revengeNumber", 0},
+                            {"sendId", 41},
+                            {"sendName", "乙"},
+                            {"sendOccupation", 2},
+                            {"sendSex", 1},
+                            {"sendPower", 4321},
+                            {"equip", {{"serverId", 500 + id}, {"equipId", 1216}}}};
+            };
+            Json mails = Json::array({{{"mailId", 1},
+                                       {"mailType", 1},
+                                       {"createTime", now},
+                                       {"readState", 2},
+                                       {"title", ""},
+                                       {"accessory", "1|1:100"}},
+                                      fight(2, 4, 1),
+                                      fight(3, 4, 2),
+                                      fight(4, 5, 1)});
+            return answer({FakeServer::change("mailList", mails)},
+                          {FakeServer::event("Open_Mail")});
+        });
+        server.onRequest("openFamily", [=](const FakeServer::Request&) {
+            if (familyJob == 0) return answer({}, {FakeServer::event("Have_Not_Join_Family")});
+            return answer({FakeServer::change("myFamily", ownFamily(familyJob))},
+                          {FakeServer::event("Open_Family")});
+        });
+        server.onRequest("getAllFamilyInfo", [=](const FakeServer::Request&) {
+            return answer({FakeServer::change("familyList",
+                                              Json::array({family(5, "龙腾", 12, 30, 0, 3),
+                                                           family(6, "青龙会", 30, 30, 0, 2)}))},
+                          {FakeServer::event("Get_All_FamilyInfo")});
+        });
+        server.onRequest("getFamilyMemberInfo", [=](const FakeServer::Request&) {
+            return answer({FakeServer::change("familyMembers",
+                                              Json::array({member(7, "测试者", familyJob),
+                                                           member(8, "乙", 2), member(9, "丙")}))},
+                          {FakeServer::event("Get_Family_MemberList")});
+        });
+        server.onRequest("getFamilyApplyerList", [=](const FakeServer::Request&) {
+            return answer({FakeServer::change("familyApplyers", Json::array({member(11, "丁")}))},
+                          {FakeServer::event("Get_Family_ApplyerList")});
+        });
+    }
+    engine::Node* freshHub(int familyJob) {
+        // The old hub goes before the singletons it listens to.
+        app.run(engine::Scene::create());
+        hub.reset();
+        entry_test::resetClientSingletons();
+        server.install();
+        TranscodingSend::getInstance()->connectServer("game.test:9001");
+        answerScreens(familyJob);
+        enter(walkRole());
+        holdThings();
+        build();
+        app.advance(0.5);
+        return hub.get();
+    }
+};
+
+// The login road's layouts, walked from the login scene by the login fixture's test.
+bool onLoginRoad(const std::string& layout) {
+    for (const char* prefix : {"ui/login/", "ui/create/", "ui/update/", "ui/loading/"})
+        if (layout.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+template <class Keys>
+std::string listOf(const Keys& keys) {
+    std::ostringstream out;
+    for (const auto& key : keys) out << "\n  " << key.first << " " << key.second;
+    return out.str();
+}
+
+TEST_F(BindingWalkTest, EveryShownButtonReachesCodeAndEveryButtonIsShown) {
+    BindingWalk walk(app, intendedUnbound());
+    walk.listLayouts();
+    EXPECT_TRUE(walk.loadErrors().empty()) << walk.loadErrors().front();
+    ASSERT_GT(walk.listed().size(), 400u);
+
+    walk.crawl("hub", [this] { return freshHub(0); });
+    walk.crawl("hub, in a family", [this] { return freshHub(1); });
+
+    std::ostringstream unbound;
+    for (const auto& [key, where] : walk.unbound())
+        unbound << "\n  {\"" << key.first << "\", \"" << key.second << "\", \"?\"},  // " << where;
+    EXPECT_TRUE(walk.unbound().empty()) << "shown without a handler:" << unbound.str();
+    std::set<BindingWalk::Key> notWalked;
+    for (const NotWalked& row : notWalkedYet())
+        for (const char* widget : row.widgets) notWalked.insert({row.layout, widget});
+    std::vector<BindingWalk::Key> neverShown, nowShown;
+    for (const auto& key : walk.neverShown([](const std::string& l) { return !onLoginRoad(l); }))
+        if (!notWalked.count(key)) neverShown.push_back(key);
+    for (const auto& key : notWalked)
+        if (walk.wasShown(key) || !walk.listed().count(key)) nowShown.push_back(key);
+    EXPECT_TRUE(neverShown.empty()) << neverShown.size() << " never shown:" << listOf(neverShown);
+    EXPECT_TRUE(nowShown.empty()) << "reached now, or gone from the layouts; drop their rows:"
+                                  << listOf(nowShown);
+    EXPECT_TRUE(walk.staleRows().empty()) << "rows naming no widget:" << listOf(walk.staleRows());
+    std::ostringstream failures;
+    for (const std::string& f : walk.tapFailures()) failures << "\n  " << f;
+    EXPECT_TRUE(walk.tapFailures().empty()) << failures.str();
+}
+
+class BindingWalkLoginTest : public login_test::LoginFixture {
+protected:
+    // The login menu of a returning player with the server list in, on the channel given
+    // (the Tencent channel "TC" has its own two buttons).
+    engine::Node* freshLogin(const std::string& channel) {
+        setChannel(0, channel);
+        saveAccount("mora01", "123456");
+        lookup.script({{200, std::string(kLoginAddress) + "\r\n"}});
+        startUntilAddress();
+        pushServers(login_test::serverList(3));
+        app.step(3);
+        return scene();
+    }
+};
+
+TEST_F(BindingWalkLoginTest, TheLoginRoadsButtonsReachCodeAndAreAllShown) {
+    BindingWalk walk(app, intendedUnbound());
+    walk.listLayouts();
+    walk.crawl("login", [this] { return freshLogin("Test"); });
+    walk.crawl("login on the Tencent channel", [this] { return freshLogin("TC"); });
+    walk.crawl("role creation", [this] {
+        app.run(mora::CreateScene::create());
+        return app.scene();
+    });
+
+    std::ostringstream unbound;
+    for (const auto& [key, where] : walk.unbound())
+        unbound << "\n  " << key.first << " " << key.second << "  (" << where << ")";
+    EXPECT_TRUE(walk.unbound().empty()) << "shown without a handler:" << unbound.str();
+    std::set<BindingWalk::Key> notWalked;
+    for (const NotWalked& row : notWalkedYet())
+        for (const char* widget : row.widgets) notWalked.insert({row.layout, widget});
+    std::vector<BindingWalk::Key> neverShown;
+    for (const auto& key : walk.neverShown(onLoginRoad))
+        if (!notWalked.count(key)) neverShown.push_back(key);
+    EXPECT_TRUE(neverShown.empty()) << neverShown.size() << " never shown:" << listOf(neverShown);
+    EXPECT_TRUE(walk.tapFailures().empty()) << walk.tapFailures().front();
+}
+
+}  // namespace
+}  // namespace mora::test
