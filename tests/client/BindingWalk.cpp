@@ -136,17 +136,27 @@ engine::Node* BindingWalk::nextToTap(engine::Node* root, const std::set<Key>& no
     engine::Node* best = nullptr;
     int bestRank = kNone;
     forEachNode(root, [&](engine::Node* n) {
-        Key key;
-        if (!keyOf(n, &key) || thisRound_.count(key) || noTap.count(key)) return;
-        const auto* widget = static_cast<const engine::ui::Widget*>(n);
+        const auto* widget = dynamic_cast<const engine::ui::Widget*>(n);
+        if (!widget) return;
+        const Key key = tapKeyOf(n);
+        if (thisRound_.count(key) || noTap.count(key)) return;
         if (!n->isRunning() || !n->isVisibleInTree() || !widget->isTouchEnabled() ||
             !widget->isEnabled() || !widget->hasTouchHandler())
             return;
+        // A tap lands only where a player could put a finger: on the screen and not outside
+        // the list the widget scrolls in.
+        const engine::Vec2 centre = engine::test::TestApp::centreOf(n);
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        if (centre.x < 0 || centre.y < 0 || centre.x > screen.width || centre.y > screen.height ||
+            widget->isClippedAway(centre))
+            return;
         int rank = kNone;
+        const bool leaves =
+            leavesTheScreen(key.second) || dynamic_cast<const engine::ui::TouchCover*>(n);
         if (!tapped_.count(key))
-            rank = leavesTheScreen(key.second) ? 1 : 0;
+            rank = leaves ? 1 : 0;
         else if (openers_.count(key))
-            rank = leavesTheScreen(key.second) ? 3 : 2;
+            rank = leaves ? 3 : 2;
         if (rank <= bestRank && rank < kNone) {
             best = n;
             bestRank = rank;
@@ -155,9 +165,16 @@ engine::Node* BindingWalk::nextToTap(engine::Node* root, const std::set<Key>& no
     return best;
 }
 
-bool BindingWalk::tap(engine::Node* widget, const std::string& where) {
+BindingWalk::Key BindingWalk::tapKeyOf(const engine::Node* node) const {
     Key key;
-    keyOf(widget, &key);
+    if (keyOf(node, &key)) return key;
+    // A widget made in code (a list's cell, a dialog's cover) is tapped to get further, by
+    // the layout it sits in and its name.
+    return {"code " + engine::ui::LayoutReader::layoutNameOf(node), node->getName()};
+}
+
+bool BindingWalk::tap(engine::Node* widget, const std::string& where) {
+    const Key key = tapKeyOf(widget);
     tapped_.insert(key);
     thisRound_.insert(key);
     try {
@@ -224,8 +241,7 @@ void BindingWalk::crawlRound(const std::string& where, const std::function<engin
         const auto before = shownNodes(scene);
         std::unordered_set<const engine::Node*> existed;
         forEachNode(scene, [&existed](engine::Node* n) { existed.insert(n); });
-        Key key;
-        keyOf(next, &key);
+        const Key key = tapKeyOf(next);
         lastTap = key.first + " " + key.second;
         tap(next, where);
         dirty = true;

@@ -66,6 +66,8 @@ private:
     bool isIntendedHere(const Key& key, const engine::Node* node) const;
     // The listed key of a widget in the running scene, if it is one of the listed kinds.
     bool keyOf(const engine::Node* node, Key* key) const;
+    // The key a tap is remembered by: the listed key, or one for a widget made in code.
+    Key tapKeyOf(const engine::Node* node) const;
     // The next shown, bound, untapped widget below root, last-drawn first.
     engine::Node* nextToTap(engine::Node* root, const std::set<Key>& noTap) const;
     bool tap(engine::Node* widget, const std::string& where);
