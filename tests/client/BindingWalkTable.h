@@ -111,7 +111,6 @@ inline const std::vector<NotWalked>& notWalkedYet() {
         {"ui/firstcharge/FirstChargeLayer", {"Get_Button"}},
         {"ui/gift/AchieveNode", {"CannotGet_Button", "Get_Button"}},
         {"ui/gift/PurchaseNode", {"Buy_Button", "Item_Button"}},
-        {"ui/main/MainScene", {"Charge_Button"}},
         {"ui/map/MapBossTips", {"Back_Button", "Cancel_Button", "Sure_Button"}},
         {"ui/map/PkMapScene", {"reward_btn"}},
         {"ui/map/PkPlayerNode", {"Attack_Button", "Head_Button"}},

@@ -122,7 +122,11 @@ protected:
         server.install();
         TranscodingSend::getInstance()->connectServer("game.test:9001");
         answerScreens(familyJob);
-        enter(walkRole());
+        // The role in a family has had its first recharge: the hub shows the plain recharge
+        // button in place of the first-recharge one.
+        Json role = walkRole();
+        if (familyJob != 0) role["chargeDouble"] = 0;
+        enter(role);
         holdThings();
         build();
         app.advance(0.5);

@@ -79,7 +79,7 @@ engine::RefPtr<ui::Button> make(const AwardItem& item, const Options& options,
         ->setSpriteFrame(formatted("%02d.png", *frame));
     ui::seek<ui::Text>(cell.get(), "Number_Label")->setVisible(item.itemType != ItemType::Equip);
 
-    // The soul card comes with the soul screens; until then a soul's cell opens nothing.
+    // Tools, equipment and souls open their cards; gold, gems and the other specials none.
     if (!cardParent || !SetupTools::opensACard(item.itemType)) return cell;
     engine::WeakPtr<engine::Node> parent(cardParent);
     cell->addClickEventListener([parent, type = item.itemType, id = item.itemId](ui::Widget*) {
