@@ -20,6 +20,10 @@ inline const std::vector<BindingWalk::Intended>& intendedUnbound() {
         {"ui/ranking/PowerRankingScene", "Challenge_Button", "装饰"},
         {"ui/ranking/ArenaRankingScene", "Challenge_Button", "装饰"},
         {"ui/arena/ArenaRankingScene", "Challenge_Button", "装饰"},
+        // The city war's three city pictures, drawn as buttons.
+        {"ui/familyWar/FamilyWar_main", "Button_city1", "装饰"},
+        {"ui/familyWar/FamilyWar_main", "Button_city2", "装饰"},
+        {"ui/familyWar/FamilyWar_main", "Button_city3", "装饰"},
         // Only a tools record with contents opens its preview.
         {"ui/package/ToolsTipsLayer", "Contents_Button", "无内容"},
         // Another player's role sheet is read-only: it wires the way back, the soul sheet
@@ -101,9 +105,8 @@ inline const std::vector<NotWalked>& notWalkedYet() {
         {"ui/familyGuard/familyGuard_baoxiang", {"Chanllenge_Button"}},
         {"ui/familyWar/FamilyWarTips", {"Cancel_Button", "Close_Button", "Enter_Button"}},
         {"ui/familyWar/FamilyWar_main",
-         {"Button_apply1", "Button_apply2", "Button_apply3", "Button_city1", "Button_city2",
-          "Button_city3", "Button_explain", "Button_join1", "Button_join2", "Button_join3",
-          "Button_quick1", "Button_quick2", "Button_quick3", "Button_zhankuang", "get_Button1",
+         {"Button_apply1", "Button_apply2", "Button_apply3", "Button_join1", "Button_join2",
+          "Button_join3", "Button_quick1", "Button_quick2", "Button_quick3", "get_Button1",
           "get_Button2", "get_Button3"}},
         {"ui/familyWarProgress/familyWarBattle", {"Close_Button"}},
         {"ui/familyWarProgress/familyWarList2", {"Button_apply1"}},

@@ -97,6 +97,23 @@ protected:
             return answer({FakeServer::change("myFamily", ownFamily(familyJob))},
                           {FakeServer::event("Open_Family")});
         });
+        server.onRequest("familyBattleInit", [=](const FakeServer::Request&) {
+            Json family = ownFamily(familyJob);
+            family["fightCityId"] = 0;
+            family["fightCityActor"] = "";
+            const Json holders = Json::array({{{"familyId", 6}, {"name", "青龙会"}},
+                                              {{"familyId", 0}, {"name", ""}},
+                                              {{"familyId", 5}, {"name", "龙腾"}}});
+            const Json none = Json::array({Json::array(), Json::array(), Json::array()});
+            return answer({FakeServer::change("myFamily", family),
+                           FakeServer::change(
+                               "roleGuard",
+                               {{"cishu", 0}, {"buyCishu", 0}, {"gift", 0}, {"fightCityGift", 1}}),
+                           FakeServer::change(
+                               "familyBattle",
+                               {{"serverTime", now}, {"holders", holders}, {"joiners", none}})},
+                          {FakeServer::event("Family_Battle_Init")});
+        });
         server.onRequest("getAllFamilyInfo", [=](const FakeServer::Request&) {
             return answer({FakeServer::change("familyList",
                                               Json::array({family(5, "龙腾", 12, 30, 0, 3),
