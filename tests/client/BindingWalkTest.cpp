@@ -2,6 +2,7 @@
 // one of them is met on some screen the walk opens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -165,6 +166,35 @@ std::string listOf(const Keys& keys) {
     return out.str();
 }
 
+// The walk's findings for the layouts `owns` accepts: no shown widget without a handler, every
+// widget met unless the table names it or lists it as not walked yet, no listed one met
+// after all, no table row naming nothing, no tap that threw.
+void expectWalkedWhole(const BindingWalk& walk,
+                       const std::function<bool(const std::string&)>& owns) {
+    std::ostringstream unbound;
+    for (const auto& [key, where] : walk.unbound())
+        unbound << "\n  {\"" << key.first << "\", \"" << key.second << "\", \"?\"},  // " << where;
+    EXPECT_TRUE(walk.unbound().empty()) << "shown without a handler:" << unbound.str();
+
+    std::set<BindingWalk::Key> notWalked;
+    for (const NotWalked& row : notWalkedYet())
+        for (const char* widget : row.widgets) notWalked.insert({row.layout, widget});
+    std::vector<BindingWalk::Key> neverShown, nowShown;
+    for (const auto& key : walk.neverShown(owns))
+        if (!notWalked.count(key)) neverShown.push_back(key);
+    for (const auto& key : notWalked)
+        if (owns(key.first) && (walk.wasShown(key) || !walk.listed().count(key)))
+            nowShown.push_back(key);
+    EXPECT_TRUE(neverShown.empty()) << neverShown.size() << " never shown:" << listOf(neverShown);
+    EXPECT_TRUE(nowShown.empty()) << "reached now, or gone from the layouts; drop their rows:"
+                                  << listOf(nowShown);
+    EXPECT_TRUE(walk.staleRows().empty()) << "rows naming no widget:" << listOf(walk.staleRows());
+
+    std::ostringstream failures;
+    for (const std::string& f : walk.tapFailures()) failures << "\n  " << f;
+    EXPECT_TRUE(walk.tapFailures().empty()) << failures.str();
+}
+
 TEST_F(BindingWalkTest, EveryShownButtonReachesCodeAndEveryButtonIsShown) {
     BindingWalk walk(app, intendedUnbound());
     walk.listLayouts();
@@ -174,25 +204,7 @@ TEST_F(BindingWalkTest, EveryShownButtonReachesCodeAndEveryButtonIsShown) {
     walk.crawl("hub", [this] { return freshHub(0); });
     walk.crawl("hub, in a family", [this] { return freshHub(1); });
 
-    std::ostringstream unbound;
-    for (const auto& [key, where] : walk.unbound())
-        unbound << "\n  {\"" << key.first << "\", \"" << key.second << "\", \"?\"},  // " << where;
-    EXPECT_TRUE(walk.unbound().empty()) << "shown without a handler:" << unbound.str();
-    std::set<BindingWalk::Key> notWalked;
-    for (const NotWalked& row : notWalkedYet())
-        for (const char* widget : row.widgets) notWalked.insert({row.layout, widget});
-    std::vector<BindingWalk::Key> neverShown, nowShown;
-    for (const auto& key : walk.neverShown([](const std::string& l) { return !onLoginRoad(l); }))
-        if (!notWalked.count(key)) neverShown.push_back(key);
-    for (const auto& key : notWalked)
-        if (walk.wasShown(key) || !walk.listed().count(key)) nowShown.push_back(key);
-    EXPECT_TRUE(neverShown.empty()) << neverShown.size() << " never shown:" << listOf(neverShown);
-    EXPECT_TRUE(nowShown.empty()) << "reached now, or gone from the layouts; drop their rows:"
-                                  << listOf(nowShown);
-    EXPECT_TRUE(walk.staleRows().empty()) << "rows naming no widget:" << listOf(walk.staleRows());
-    std::ostringstream failures;
-    for (const std::string& f : walk.tapFailures()) failures << "\n  " << f;
-    EXPECT_TRUE(walk.tapFailures().empty()) << failures.str();
+    expectWalkedWhole(walk, [](const std::string& l) { return !onLoginRoad(l); });
 }
 
 class BindingWalkLoginTest : public login_test::LoginFixture {
@@ -220,18 +232,7 @@ TEST_F(BindingWalkLoginTest, TheLoginRoadsButtonsReachCodeAndAreAllShown) {
         return app.scene();
     });
 
-    std::ostringstream unbound;
-    for (const auto& [key, where] : walk.unbound())
-        unbound << "\n  " << key.first << " " << key.second << "  (" << where << ")";
-    EXPECT_TRUE(walk.unbound().empty()) << "shown without a handler:" << unbound.str();
-    std::set<BindingWalk::Key> notWalked;
-    for (const NotWalked& row : notWalkedYet())
-        for (const char* widget : row.widgets) notWalked.insert({row.layout, widget});
-    std::vector<BindingWalk::Key> neverShown;
-    for (const auto& key : walk.neverShown(onLoginRoad))
-        if (!notWalked.count(key)) neverShown.push_back(key);
-    EXPECT_TRUE(neverShown.empty()) << neverShown.size() << " never shown:" << listOf(neverShown);
-    EXPECT_TRUE(walk.tapFailures().empty()) << walk.tapFailures().front();
+    expectWalkedWhole(walk, onLoginRoad);
 }
 
 }  // namespace
