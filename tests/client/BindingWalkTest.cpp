@@ -5,10 +5,15 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "engine/ui/ListView.h"
 #include "src/create/CreateScene.h"
+#include "src/game/activity/ActivityLayer.h"
+#include "src/game/activity/SevenDayLayer.h"
 #include "src/game/family/test/FamilyFixture.h"
+#include "tests/client/ActivityAnswers.h"
 #include "tests/client/BindingWalk.h"
 #include "tests/client/BindingWalkTable.h"
 #include "tests/client/LoginTestFixture.h"
@@ -127,6 +132,20 @@ protected:
                                                            member(8, "乙", 2), member(9, "丙")}))},
                           {FakeServer::event("Get_Family_MemberList")});
         });
+        // The first award of each activity can be taken, the others not yet; the first month
+        // card is bought, the second not.
+        server.onRequest("getActivityAwardstate", [=](const FakeServer::Request&) {
+            Json states = Json::array();
+            for (int id : {1, 6, 10, 14}) states.push_back(activity::awardState(id, 1));
+            return answer({FakeServer::change("awardStates", states)},
+                          {FakeServer::event("Get_Acitivity_Award_State")});
+        });
+        server.onRequest("getMonthCardAwardState", [=](const FakeServer::Request&) {
+            return answer(
+                {FakeServer::change("monthCards", Json::array({activity::monthCard(now - 3600, 1),
+                                                               activity::monthCard(0, -1)}))},
+                {FakeServer::event("Get_MonthCard_Award_State")});
+        });
         server.onRequest("getFamilyApplyerList", [=](const FakeServer::Request&) {
             return answer({FakeServer::change("familyApplyers", Json::array({member(11, "丁")}))},
                           {FakeServer::event("Get_Family_ApplyerList")});
@@ -146,9 +165,22 @@ protected:
         if (familyJob != 0) role["chargeDouble"] = 0;
         enter(role);
         holdThings();
+        // The spending activity runs today, so the hall shows all five tabs.
+        apply(Json::array({change("activityTimes", Json::array({activity::window(
+                                                       102, now() - 3600, now() + 24 * 3600)}))}));
         build();
         app.advance(0.5);
         return hub.get();
+    }
+    long long now() const { return static_cast<long long>(app.epoch()); }
+    // The hub with a screen on it that no button of the game opens yet (the hub's buttons
+    // for them say the feature is not open), as the screen's own test adds it.
+    template <class Screen>
+    engine::Node* hubWith() {
+        engine::Node* base = freshHub(1);
+        hub->addChild(Screen::create().get());
+        app.step();
+        return base;
     }
 };
 
@@ -203,6 +235,29 @@ TEST_F(BindingWalkTest, EveryShownButtonReachesCodeAndEveryButtonIsShown) {
 
     walk.crawl("hub", [this] { return freshHub(0); });
     walk.crawl("hub, in a family", [this] { return freshHub(1); });
+    // The hall's tabs are cells of one kind, which the walk taps as one: each tab is walked
+    // from a hall opened on it.
+    for (size_t tab = 0; tab < 5; ++tab)
+        walk.crawl("the activity hall, tab " + std::to_string(tab + 1), [this, tab] {
+            engine::Node* base = hubWith<ActivityLayer>();
+            auto* tabs = hub->findDeep<engine::ui::ListView>("Button_ListView");
+            EXPECT_TRUE(tabs && tab < tabs->getItems().size());
+            if (tabs && tab < tabs->getItems().size()) {
+                app.touchAt(engine::test::TestApp::centreOf(tabs->getItems()[tab].get()));
+                app.step();
+            }
+            return base;
+        });
+    walk.crawl("the seven-day tasks", [this] {
+        engine::Node* base = hubWith<SevenDayLayer>();
+        // One task to claim, one claimed, one whose places are gone.
+        apply(Json::array({change("sevenDay", Json::array({activity::sevenDayTask(1, 3, 0),
+                                                           activity::sevenDayTask(2, 50, 1),
+                                                           activity::sevenDayTask(3, 100, 2)}))}),
+              Json::array({FakeServer::event("Get_Start_State")}));
+        app.step();
+        return base;
+    });
 
     expectWalkedWhole(walk, [](const std::string& l) { return !onLoginRoad(l); });
 }

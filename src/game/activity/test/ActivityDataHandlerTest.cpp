@@ -9,6 +9,7 @@
 #include "src/AwardString.h"
 #include "src/game/activity/ActivityDataHandler.h"
 #include "src/moraSingleHandlerDefine.h"
+#include "tests/client/ActivityAnswers.h"
 #include "tests/client/HubFixture.h"
 
 namespace {
@@ -19,6 +20,7 @@ using mora::AwardItemList;
 using mora::test::FakeServer;
 using mora::test::HubFixture;
 using mora::test::Json;
+using mora::test::activity::sevenDayTask;
 
 class ActivityDataHandlerTest : public HubFixture {
 protected:
@@ -33,9 +35,6 @@ protected:
     }
     void answer(const std::string& event, Json changes = Json::array()) {
         apply(changes, Json::array({FakeServer::event(event)}));
-    }
-    static Json task(int id, int currentPlace, int state) {
-        return {{"id", id}, {"currentPlace", currentPlace}, {"state", state}};
     }
 
     mora::ListenerList heard;
@@ -166,7 +165,8 @@ TEST_F(ActivityDataHandlerTest, CountersReadZeroUntilTheirAnswersAndAreCopiedThe
 TEST_F(ActivityDataHandlerTest, EachSevenDayAnswerReplacesTheListWhole) {
     EXPECT_EQ(handler()->getSevenDayList(), nullptr);
     answer("Get_Start_State",
-           Json::array({change("sevenDay", Json::array({task(1, 3, 0), task(2, 50, 2)}))}));
+           Json::array(
+               {change("sevenDay", Json::array({sevenDayTask(1, 3, 0), sevenDayTask(2, 50, 2)}))}));
     const auto* list = handler()->getSevenDayList();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
@@ -177,7 +177,8 @@ TEST_F(ActivityDataHandlerTest, EachSevenDayAnswerReplacesTheListWhole) {
     EXPECT_EQ((*list)[1].awardList.size(), 3u);
     // A task gone from the answer, and one the table does not know, are not in the list.
     answer("Get_Start_State",
-           Json::array({change("sevenDay", Json::array({task(2, 50, 2), task(99, 0, 0)}))}));
+           Json::array({change("sevenDay",
+                               Json::array({sevenDayTask(2, 50, 2), sevenDayTask(99, 0, 0)}))}));
     list = handler()->getSevenDayList();
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(list->front().id, 2);

@@ -14,6 +14,7 @@
 #include "src/game/activity/ActivityLayer.h"
 #include "src/game/charge/ChargeLayer.h"
 #include "src/tips/TipsBoxLayer.h"
+#include "tests/client/ActivityAnswers.h"
 #include "tests/client/FixedZone.h"
 #include "tests/client/HubFixture.h"
 
@@ -24,6 +25,9 @@ using mora::test::FakeServer;
 using mora::test::FixedZone;
 using mora::test::HubFixture;
 using mora::test::Json;
+using mora::test::activity::awardState;
+using mora::test::activity::monthCard;
+using mora::test::activity::window;
 using Texts = std::vector<std::string>;
 
 constexpr long long kDay = 24 * 3600;
@@ -79,16 +83,9 @@ protected:
             Json::array({change("monthCards", Json::array({std::move(first), std::move(second)}))}),
             Json::array({FakeServer::event("Get_MonthCard_Award_State")}));
     }
-    static Json card(long long buyTime, int state) {
-        return {{"buyTime", buyTime}, {"state", state}};
-    }
     void states(Json list) {
         apply(Json::array({change("awardStates", std::move(list))}),
               Json::array({FakeServer::event("Get_Acitivity_Award_State")}));
-    }
-    static Json state(int id, int s) { return {{"id", id}, {"state", s}}; }
-    static Json window(int id, long long start, long long end, bool isNew = false) {
-        return {{"id", id}, {"start", start}, {"end", end}, {"isNew", isNew}};
     }
 
     FixedZone zone;
@@ -139,7 +136,7 @@ TEST_F(ActivityLayerTest, MonthCardsShowTheirDaysLeftFromLocalMidnightAndClaimOr
         SCOPED_TRACE(c.buyTime - kMidnight);
         EXPECT_EQ(ActivityLayer::monthCardDaysLeft(c.buyTime, kNoon), c.days);
     }
-    cards(card(kMidnight - 3600, 1), card(kMidnight - 40 * kDay, 0));
+    cards(monthCard(kMidnight - 3600, 1), monthCard(kMidnight - 40 * kDay, 0));
     engine::Node* first = hall()->findDeep("MonthCard_250");
     engine::Node* second = hall()->findDeep("MonthCard_500");
     ASSERT_TRUE(first && second);
@@ -159,7 +156,7 @@ TEST_F(ActivityLayerTest, MonthCardsShowTheirDaysLeftFromLocalMidnightAndClaimOr
     apply(Json::array(), Json::array({FakeServer::event("Get_MonthCard_Award")}));
     EXPECT_EQ(ops(), (Texts{"getMonthCardAward", "getMonthCardAwardState"}));
 
-    cards(card(0, -1), card(0, -1));
+    cards(monthCard(0, -1), monthCard(0, -1));
     second = hall()->findDeep("MonthCard_500");
     EXPECT_TRUE(shown(second, "Buy_Button"));
     EXPECT_FALSE(shown(second, "Get_Button"));
@@ -173,7 +170,7 @@ TEST_F(ActivityLayerTest, MonthCardsShowTheirDaysLeftFromLocalMidnightAndClaimOr
 TEST_F(ActivityLayerTest, FundRowsFollowTheirStatesAndEitherButtonClaims) {
     open();
     ASSERT_TRUE(tapTab(2));
-    states(Json::array({state(1, -1), state(2, 1), state(3, 0), state(4, 7)}));
+    states(Json::array({awardState(1, -1), awardState(2, 1), awardState(3, 0), awardState(4, 7)}));
     ASSERT_EQ(items(hall(), "Content_ListView").size(), 5u);
     EXPECT_EQ(textOf(row(1), "Content_Label"), "达到10级即可领取100元宝");
     EXPECT_EQ(row(1)->findDeep<engine::Sprite>("Color_Sprite")->getDisplayFrameName(), "05.png");
@@ -202,7 +199,7 @@ TEST_F(ActivityLayerTest, FundRowsFollowTheirStatesAndEitherButtonClaims) {
 TEST_F(ActivityLayerTest, AClaimRebuildsTheTabsOnceAndAsksTheStatesTwice) {
     open(Json::array({window(102, kNoon - kDay, kNoon + kDay)}));
     ASSERT_TRUE(tapTab(5));
-    states(Json::array({state(14, 1)}));
+    states(Json::array({awardState(14, 1)}));
     server.clearRequests();
     engine::Node* before = tab(1);
     // The spending activity ends while the hall is open: listed until the rebuild.
@@ -211,12 +208,12 @@ TEST_F(ActivityLayerTest, AClaimRebuildsTheTabsOnceAndAsksTheStatesTwice) {
                                       FakeServer::event("Get_Item_Msg", "4#2|10000")}));
     EXPECT_EQ(ops(), Texts{"getActivityAwardstate"});
     EXPECT_EQ(tab(1), before);
-    states(Json::array({state(14, 0)}));
+    states(Json::array({awardState(14, 0)}));
     EXPECT_EQ(ops(), (Texts{"getActivityAwardstate", "getActivityAwardstate"}));
     EXPECT_NE(tab(1), before);
     EXPECT_EQ(items(hall(), "Button_ListView").size(), 4u);
     EXPECT_EQ(server.requests()[1].args, (Json{{"activityId", 103}}));
-    states(Json::array({state(14, 0)}));
+    states(Json::array({awardState(14, 0)}));
     EXPECT_EQ(ops().size(), 2u) << "rebuilt once";
     EXPECT_TRUE(shown(row(1), "HadGet_Sprite"));
     EXPECT_EQ(textOf(row(1), "Title_Label"), "第1天登录");
@@ -255,7 +252,7 @@ TEST_F(ActivityLayerTest, TheSpendingViewShowsItsDatesAndTheRechargeLinkHandsOve
                     end = FixedZone::at(2027, 3, 14, 23, 0);
     open(Json::array({window(102, start, end)}), role);
     ASSERT_TRUE(tapTab(3));
-    states(Json::array({state(10, 1)}));
+    states(Json::array({awardState(10, 1)}));
     EXPECT_EQ(textOf(hall(), "Time_Label"), "活动时间：2027.03.08 - 2027.03.14");
     EXPECT_EQ(textOf(row(1), "Number_Label"), "累计消费100元宝");
     EXPECT_EQ(textOf(row(1), "CurrentNum_Label"), "【150/100】");

@@ -14,6 +14,7 @@
 #include "src/game/activity/OpenActScene.h"
 #include "src/game/activity/SelectAwardLayer.h"
 #include "src/game/shop/ArtifactTipsLayer.h"
+#include "tests/client/ActivityAnswers.h"
 #include "tests/client/HubFixture.h"
 
 namespace {
@@ -23,6 +24,7 @@ using mora::SelectAwardLayer;
 using mora::test::FakeServer;
 using mora::test::HubFixture;
 using mora::test::Json;
+using mora::test::activity::sevenDayTask;
 using Texts = std::vector<std::string>;
 
 constexpr long long kDay = 24 * 3600;
@@ -74,9 +76,6 @@ protected:
     void sevenDays(Json tasks) {
         apply(Json::array({change("sevenDay", std::move(tasks))}),
               Json::array({FakeServer::event("Get_Start_State")}));
-    }
-    static Json task(int id, int currentPlace, int state) {
-        return {{"id", id}, {"currentPlace", currentPlace}, {"state", state}};
     }
     // The opening data: the level holders, the own claims and the figures.
     void openData(Json levels, Json claims, int days = 0, int recharged = 0, int spent = 0) {
@@ -215,8 +214,8 @@ TEST_F(OpenActSceneTest, SelectingATabAsksForItsDataOnceAndARepressDoesNothing) 
 
 TEST_F(OpenActSceneTest, SevenDayRowsShowPlacesLeftStatesAndClaim) {
     open(3600);
-    sevenDays(Json::array(
-        {task(1, 3, 0), task(2, 60, 0), task(3, 50, 1), task(4, 30, 2), task(5, 0, 3)}));
+    sevenDays(Json::array({sevenDayTask(1, 3, 0), sevenDayTask(2, 60, 0), sevenDayTask(3, 50, 1),
+                           sevenDayTask(4, 30, 2), sevenDayTask(5, 0, 3)}));
     ASSERT_EQ(rowCount(), 5u);
     EXPECT_EQ(textOf(row(1), "Condition_Label"), "等级达到20级");
     EXPECT_EQ(textOf(row(1), "Left_Label"), "97");
@@ -254,7 +253,7 @@ TEST_F(OpenActSceneTest, SevenDayRowsShowPlacesLeftStatesAndClaim) {
 
 TEST_F(OpenActSceneTest, APickerTaskOpensThePickerWhoseChoiceIsClaimed) {
     open(3600);
-    sevenDays(Json::array({task(2, 0, 0)}));
+    sevenDays(Json::array({sevenDayTask(2, 0, 0)}));
     // The equipment cells of a seven-day task wear the frame of the template's colour.
     const auto cells = row(1)->findDeep<engine::ui::ListView>("Item_ListView")->getItems();
     ASSERT_EQ(cells.size(), 3u);
@@ -452,7 +451,7 @@ TEST_F(OpenActSceneTest, ACellOpensItsCardOnTheScreenAndClosingTakesItAndExactly
     mora::ListenerList other;
     other.add("Update_SevenDayList", [] {});
     other.add("Get_Item_Msg", [] {});
-    sevenDays(Json::array({task(2, 0, 0)}));
+    sevenDays(Json::array({sevenDayTask(2, 0, 0)}));
     auto* cell = row(1)->findDeep<engine::ui::ListView>("Item_ListView")->getItems()[0].get();
     const engine::Size size = cell->getContentSize();
     app.touchAt(cell->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));

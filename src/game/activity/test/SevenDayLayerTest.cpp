@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "src/LogoutSequence.h"
 #include "src/game/activity/SevenDayLayer.h"
+#include "tests/client/ActivityAnswers.h"
 #include "tests/client/HubFixture.h"
 
 namespace {
@@ -18,6 +19,7 @@ using mora::SevenDayLayer;
 using mora::test::FakeServer;
 using mora::test::HubFixture;
 using mora::test::Json;
+using mora::test::activity::sevenDayTask;
 
 constexpr long long kDay = 24 * 3600;
 constexpr long long kEpoch = 1800000000;
@@ -51,9 +53,6 @@ protected:
         apply(Json::array({change("sevenDay", std::move(tasks))}),
               Json::array({FakeServer::event("Get_Start_State")}));
     }
-    static Json task(int id, int currentPlace, int state) {
-        return {{"id", id}, {"currentPlace", currentPlace}, {"state", state}};
-    }
 
     size_t timersBefore = 0;  // the hub's own
 };
@@ -86,7 +85,7 @@ TEST_F(SevenDayLayerTest, RowsShowThePlacesLeftAndGoldFramesAndClaim) {
     open(3600);
     EXPECT_TRUE(rows().empty()) << "nothing before the first list";
     EXPECT_TRUE(server.requests().empty()) << "the opener asks";
-    sevenDays(Json::array({task(1, 3, 0), task(2, 60, 0), task(3, 50, 1)}));
+    sevenDays(Json::array({sevenDayTask(1, 3, 0), sevenDayTask(2, 60, 0), sevenDayTask(3, 50, 1)}));
     const auto list = rows();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(textOf(list[0].get(), "Left_Label"), "剩余:97");
