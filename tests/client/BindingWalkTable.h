@@ -121,8 +121,6 @@ inline const std::vector<NotWalked>& notWalkedYet() {
          {"Back_Button", "Breastplate_Button", "Helmet_Button", "Kill_Button", "LRing_Button",
           "LWrist_Button", "Luck_Button", "Necklace_Button", "RRing_Button", "RWrist_Button",
           "Role_Button", "Shield_Button", "Shoe_Button", "Soul_Button", "Weapon_Button"}},
-        {"ui/skill/SkillSettingsScene",
-         {"Back_Button", "Enter_Button", "Reset_Button", "Upgrade_Button"}},
         {"ui/strengthen/StrengthenScene",
          {"After_Button", "Back_Button", "Before_Button", "Protect_Check", "Strengthen_Button",
           "Ultimate_Button"}},

@@ -13,10 +13,13 @@
 #include "src/game/activity/ActivityLayer.h"
 #include "src/game/activity/SevenDayLayer.h"
 #include "src/game/family/test/FamilyFixture.h"
+#include "src/game/skill/SkillDataHandler.h"
+#include "src/moraSingleHandlerDefine.h"
 #include "tests/client/ActivityAnswers.h"
 #include "tests/client/BindingWalk.h"
 #include "tests/client/BindingWalkTable.h"
 #include "tests/client/LoginTestFixture.h"
+#include "tests/client/SkillTestStore.h"
 
 namespace mora::test {
 namespace {
@@ -146,6 +149,14 @@ protected:
                                                                activity::monthCard(0, -1)}))},
                 {FakeServer::event("Get_MonthCard_Award_State")});
         });
+        // Four of the warrior's lines learned, one of them a passive: the order screen has
+        // skills to set.
+        server.onRequest("getAllSkill", [](const FakeServer::Request&) {
+            Json learned = Json::array();
+            for (int id : {300003, 300101, 300201, 360001})
+                learned.push_back({{"skillId", id}, {"exp", 0}});
+            return skilltest::learnedAnswer(learned);
+        });
         server.onRequest("getFamilyApplyerList", [=](const FakeServer::Request&) {
             return answer({FakeServer::change("familyApplyers", Json::array({member(11, "丁")}))},
                           {FakeServer::event("Get_Family_ApplyerList")});
@@ -169,6 +180,8 @@ protected:
         apply(Json::array({change("activityTimes", Json::array({activity::window(
                                                        102, now() - 3600, now() + 24 * 3600)}))}));
         build();
+        // As the loading scene leaves it: the skill table read.
+        skillHandler->setAllSkillInfo();
         app.advance(0.5);
         return hub.get();
     }

@@ -61,6 +61,12 @@ inline Json skillTable() {
     return rows;
 }
 
+// The answer to getAllSkill: the learned skills, then the event.
+inline Json learnedAnswer(const Json& skills) {
+    return FakeServer::answerOf({FakeServer::change("skillList", skills)},
+                                {FakeServer::event("Skill_GetAllCanUseSkill")});
+}
+
 class SkillStore : public ::testing::Test {
 protected:
     SkillStore() {
@@ -128,10 +134,9 @@ protected:
         server.push(FakeServer::answerOf(std::move(changes), std::move(events)));
         app.step();
     }
-    // The answer to getAllSkill: the learned skills, then the event.
     void learn(const Json& skills) {
-        push({FakeServer::change("skillList", skills)},
-             {FakeServer::event("Skill_GetAllCanUseSkill")});
+        server.push(learnedAnswer(skills));
+        app.step();
     }
     void upgradeAnswer(int skillId, int exp) {
         push({FakeServer::change("upgradedSkill", {{"skillId", skillId}, {"exp", exp}})},
