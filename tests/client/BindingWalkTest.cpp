@@ -185,6 +185,28 @@ protected:
         app.advance(0.5);
         return hub.get();
     }
+    // The role screen from the hub, then the taps named: a road whose buttons the walk has already
+    // tapped once on another screen (the role sheet's soul button on another player's sheet, a
+    // card's right button on a piece in the bag).
+    engine::Node* roleThen(std::vector<std::string> taps) {
+        engine::Node* base = freshHub(0);
+        EXPECT_TRUE(app.tapIn(hub.get(), "Role_Button"));
+        app.advance(0.4);
+        for (const std::string& name : taps) {
+            // On the newest screen on the hub that has it (a tip may lie over it), or on a
+            // card the screen put over the scene.
+            const engine::Node* root = app.scene();
+            const auto& screens = hub->getChildren();
+            for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+                if ((*it)->findDeep(name)) {
+                    root = it->get();
+                    break;
+                }
+            EXPECT_TRUE(app.tapIn(root, name)) << name;
+            app.advance(0.4);
+        }
+        return base;
+    }
     long long now() const { return static_cast<long long>(app.epoch()); }
     // The hub with a screen on it that no button of the game opens yet (the hub's buttons
     // for them say the feature is not open), as the screen's own test adds it.
@@ -248,6 +270,10 @@ TEST_F(BindingWalkTest, EveryShownButtonReachesCodeAndEveryButtonIsShown) {
 
     walk.crawl("hub", [this] { return freshHub(0); });
     walk.crawl("hub, in a family", [this] { return freshHub(1); });
+    walk.crawl("the role's souls", [this] { return roleThen({"Soul_Button"}); });
+    walk.crawl("strengthening a worn piece", [this] {
+        return roleThen({"Weapon_Button", "Right_Button"});
+    });
     // The hall's tabs are cells of one kind, which the walk taps as one: each tab is walked
     // from a hall opened on it.
     for (size_t tab = 0; tab < 5; ++tab)
