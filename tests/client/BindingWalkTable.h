@@ -65,10 +65,10 @@ inline const std::vector<BindingWalk::Intended>& intendedUnbound() {
 }
 
 // Widgets the walk does not reach yet: their screens open only on server answers that the
-// walk's fake server does not give yet (the activity hall, the mall's catalogue, the elite
-// bosses, the PK map's rivals, the city war, the temple's shop and card, the soul shop's
-// draws) or behind a cell the walk does not fill. They are not intended to take no tap;
-// the test fails once one of them is shown, so the row goes when the walk reaches it.
+// walk's fake server does not give yet (the award picker, the elite bosses, the PK map's
+// rivals, the city war, the temple's shop and card, the soul shop's draws) or behind a cell
+// the walk does not fill. They are not intended to take no tap; the test fails once one of
+// them is shown, so the row goes when the walk reaches it.
 struct NotWalked {
     const char* layout;
     std::vector<const char*> widgets;
