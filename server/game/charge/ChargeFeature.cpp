@@ -11,6 +11,7 @@
 #include "server/game/giftcode/GiftAward.h"
 #include "server/game/hall/ActivityHallFeature.h"
 #include "server/game/role/Wallet.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/login/SessionRegistry.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
@@ -190,10 +191,8 @@ void ChargeFeature::getFirstCharge(const ConnectionPtr& connection, const Reques
     const int code = changeRole(*connection, sheet, true, [&](json& record, json& state) {
         if (StoredJson::integer(record, "chargeFirst") == 0) return eREC_FirstChargeNone;
         if (!award) return eREC_DictDataError;
-        // Gift credits leave the soul bag's room to their callers; the reward's one soul
-        // needs a place.
-        const auto soulsHeld = static_cast<int64_t>(state.value("soulBag", json::array()).size());
-        if (soulsHeld + 1 > StoredJson::integer(record, "soulCapacity")) return eREC_SoulBagFull;
+        // Gift credits leave the soul bag's room to their callers.
+        if (!SoulBag::hasRoomFor(record, state, award->souls())) return eREC_SoulBagFull;
         if (auto error = award->credit(
                 record, state, [&] { return storage.nextEquipServerId(); },
                 [&] { return storage.nextSoulServerId(); }, credited))

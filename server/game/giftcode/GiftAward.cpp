@@ -88,6 +88,13 @@ int64_t GiftAward::pieces() const {
     return n;
 }
 
+int64_t GiftAward::souls() const {
+    int64_t n = 0;
+    for (const Entry& e : entries_)
+        if (e.type == Soul) n += e.count;
+    return n;
+}
+
 std::optional<GiftAward::Catalogue> GiftAward::Catalogue::load(const std::filesystem::path& dir,
                                                                std::string& error) {
     Catalogue catalogue;

@@ -72,6 +72,8 @@ public:
     static GiftAward single(const Entry& entry);
     const std::vector<Entry>& entries() const { return entries_; }
     int64_t pieces() const;
+    // How many souls the award brings.
+    int64_t souls() const;
 
     // Credits the award to a role's record and state. On a refusal, the error code: 3005
     // when the equipment does not fit the bag, 3022 when a count would pass the wire's

@@ -9,6 +9,7 @@
 #include "server/game/StoredJson.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/role/Wallet.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
 #include "server/net/ErrorCode.h"
@@ -242,12 +243,7 @@ void ActivityHallFeature::getActivityAward(const ConnectionPtr& connection,
         const int now = rowState(*row, record, state);
         if (now == HadGet) return eREC_HallTaken;
         if (now != CanGet) return eREC_HallNotReached;
-        int64_t souls = 0;
-        for (const GiftAward::Entry& e : row->award.entries())
-            if (e.type == GiftAward::Soul) souls += e.count;
-        const auto held = static_cast<int64_t>(state.value("soulBag", json::array()).size());
-        if (souls > 0 && held + souls > StoredJson::integer(record, "soulCapacity"))
-            return eREC_SoulBagFull;
+        if (!SoulBag::hasRoomFor(record, state, row->award.souls())) return eREC_SoulBagFull;
         if (auto refused = row->award.credit(
                 record, state, [&] { return storage.nextEquipServerId(); },
                 [&] { return storage.nextSoulServerId(); }, credited))

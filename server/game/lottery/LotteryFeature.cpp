@@ -8,6 +8,7 @@
 #include "server/game/StoredJson.h"
 #include "server/game/fight/BattleTables.h"
 #include "server/game/role/Wallet.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/net/Connection.h"
 #include "server/net/ErrorCode.h"
 
@@ -104,12 +105,7 @@ int LotteryFeature::draw(json& record, json& state, int& slot, GiftAward::Credit
     }
     slot = tables_->slotAt(random_.between(1, tables_->totalWeight()));
     const GiftAward& prize = tables_->slots()[static_cast<size_t>(slot - 1)].prize;
-    int64_t souls = 0;
-    for (const GiftAward::Entry& e : prize.entries())
-        if (e.type == GiftAward::Soul) souls += e.count;
-    const auto held = static_cast<int64_t>(state.value("soulBag", json::array()).size());
-    if (souls > 0 && held + souls > StoredJson::integer(record, "soulCapacity"))
-        return eREC_SoulBagFull;
+    if (!SoulBag::hasRoomFor(record, state, prize.souls())) return eREC_SoulBagFull;
     Storage& storage = ctx_.storage;
     if (auto refused = prize.credit(
             record, state, [&] { return storage.nextEquipServerId(); },

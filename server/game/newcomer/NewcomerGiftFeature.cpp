@@ -6,6 +6,7 @@
 #include "server/ServerLog.h"
 #include "server/game/StoredJson.h"
 #include "server/game/role/RoleExtend.h"
+#include "server/game/soul/SoulBag.h"
 #include "server/net/ArgReader.h"
 #include "server/net/Connection.h"
 #include "server/net/ErrorCode.h"
@@ -56,11 +57,7 @@ void NewcomerGiftFeature::onlineGift(const ConnectionPtr& connection, const Requ
         reply(connection, answer.error(eREC_NewcomerGiftTooEarly));
         return;
     }
-    int64_t souls = 0;
-    for (const GiftAward::Entry& e : tier.award.entries())
-        if (e.type == GiftAward::Soul) souls += e.count;
-    const int64_t soulsHeld = static_cast<int64_t>(state.value("soulBag", json::array()).size());
-    if (souls > 0 && soulsHeld + souls > StoredJson::integer(record, "soulCapacity")) {
+    if (!SoulBag::hasRoomFor(record, state, tier.award.souls())) {
         reply(connection, answer.error(eREC_SoulBagFull));
         return;
     }

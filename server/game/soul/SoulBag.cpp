@@ -22,4 +22,10 @@ int notInBag(json& state, int64_t serverId) {
                                                     : ErrorCode::eREC_SoulNotExist;
 }
 
+bool hasRoomFor(const json& record, const json& state, int64_t souls) {
+    if (souls <= 0) return true;
+    const auto held = static_cast<int64_t>(state.value(kBag, json::array()).size());
+    return held + souls <= StoredJson::integer(record, "soulCapacity");
+}
+
 }  // namespace mserver::SoulBag
